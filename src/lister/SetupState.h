@@ -1,0 +1,21 @@
+// The process-wide setup state: what the program learns on the way through
+// the wizard and keeps for the rest of the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SetupStateData {
+  bool iAutoNext = false;           // the sequencer runs the next step at once
+  std::string sDestFolder;          // destination folder, upper case (step 1)
+  std::string sSourceFolder;        // program folder + recursedir (step 7)
+  std::string sMachineName;         // GetComputerNameA (step 1)
+  std::string sSQLLogin;            // steps 3 and 5
+  std::string sSQLPassword;         // never shown, logged or stored
+  std::string sSQLDataDir;          // folder of MASTER.DAT (step 8)
+  std::vector<std::string> colFoundFiles;  // filled by the lister, emptied by each deploying step
+};
+
+// The one setup state of the process. Tests reset it with
+// `SetupState = SetupStateData{};`.
+extern SetupStateData SetupState;

@@ -1,0 +1,2 @@
+// velmora-setup: starts the window system and loads frmInstaller.
+int main() { return 0; }

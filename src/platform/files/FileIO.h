@@ -1,0 +1,45 @@
+// Files on the machine, by Windows path. Failures are the runtime's own:
+// 53 "File not found", 76 "Path not found", 75 "Path/File access error".
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Reads a text file line by line. A line ends at CR or CR LF; a lone LF is an
+// ordinary character. The last line needs no line end.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view windowsPath);  // fails as above
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // False at the end of the file; otherwise the next line, without its end.
+  bool ReadLine(std::string& line);
+  bool AtEnd() const;
+  void Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+std::string ReadWholeFile(std::string_view windowsPath);
+// Writes the file whole; never leaves it half written (write beside, rename).
+void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
+void DeleteFile(std::string_view windowsPath);      // the classic Kill
+int64_t FileLength(std::string_view windowsPath);   // the classic FileLen
+bool FolderExists(std::string_view windowsPath);
+bool PathExists(std::string_view windowsPath);
+void MakeFolder(std::string_view windowsPath);      // the classic MkDir
+
+// Attributes as Windows keeps them (FILE_ATTRIBUTE_*): read-only is the
+// host's write permission; hidden, system and archive live in user.DOSATTRIB.
+uint32_t GetFileAttributes(std::string_view windowsPath);  // fails as above
+void SetFileAttributes(std::string_view windowsPath, uint32_t attributes);
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// The machine folder: all state of the machine lives in one folder,
+// VELMORA_MACHINE (default ~/.local/share/velmora/machine), created complete
+// at first use with machine.ini, drive_c (C:\WINNT\System32,
+// C:\MSSQL\DATA\MASTER.DAT), the registry hive and the SQL Server catalogue.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace platform {
+
+struct MachineSettings {
+  std::string computerName;                      // empty: from the host name
+  std::string windowsDirectory = "C:\\WINNT";
+  std::string sqlDataDirectory = "C:\\MSSQL\\DATA";
+  bool sqlServerRunning = true;
+  std::string batchInterpreter = "/bin/sh";
+  // Drive letter (upper case) -> host folder. C: and Z: are always present
+  // (C: is drive_c/ of the machine folder, Z: is /) unless the ini overrides.
+  std::map<char, std::filesystem::path> drives;
+};
+
+class Machine {
+ public:
+  // The machine of this process: opened (and created when missing) at first
+  // use from VELMORA_MACHINE. A malformed machine.ini fails with a Failure
+  // whose description names the file and the line.
+  static Machine& Current();
+
+  // Tests: use the machine folder `folder` from now on (created when missing).
+  static void UseFolder(const std::filesystem::path& folder);
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  const MachineSettings& Settings() const { return settings_; }
+  std::filesystem::path HivePath() const { return folder_ / "HKEY_LOCAL_MACHINE.reg"; }
+  std::filesystem::path CataloguePath() const { return folder_ / "sqlserver.db"; }
+
+  explicit Machine(std::filesystem::path folder);
+
+ private:
+  std::filesystem::path folder_;
+  MachineSettings settings_;
+};
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+// Windows paths on the machine's drives.
+//
+// "C:\Velmora\x.htm" (forward slashes accepted) maps to the host folder of its
+// drive; every component resolves without regard to case, keeping the case of
+// existing names and taking new ones as given. Names are Windows-1252 inside
+// the program and UTF-8 on the host.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The host path of a Windows path. Fails with 76 "Path not found" for an
+// unknown drive or a relative path, 5 for a name the host cannot hold.
+std::filesystem::path HostPath(std::string_view windowsPath);
+
+// The Windows form of a host path: the drive with the longest matching root.
+std::string WindowsPath(const std::filesystem::path& hostPath);
+
+// The program's own folder in Windows form, without a trailing backslash
+// (the classic App.Path): the executable's folder, unless a test set it.
+std::string ProgramFolder();
+void SetProgramFolder(std::string_view windowsPath);
+
+}  // namespace platform

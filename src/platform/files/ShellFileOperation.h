@@ -1,0 +1,36 @@
+// The shell's file operation, for one copy at a time.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+inline constexpr UINT FO_MOVE = 1;
+inline constexpr UINT FO_COPY = 2;
+inline constexpr UINT FO_DELETE = 3;
+inline constexpr UINT FO_RENAME = 4;
+
+inline constexpr FILEOP_FLAGS FOF_MULTIDESTFILES = 0x0001;
+inline constexpr FILEOP_FLAGS FOF_SILENT = 0x0004;
+inline constexpr FILEOP_FLAGS FOF_RENAMEONCOLLISION = 0x0008;
+inline constexpr FILEOP_FLAGS FOF_NOCONFIRMATION = 0x0010;
+inline constexpr FILEOP_FLAGS FOF_ALLOWUNDO = 0x0040;
+inline constexpr FILEOP_FLAGS FOF_FILESONLY = 0x0080;
+inline constexpr FILEOP_FLAGS FOF_SIMPLEPROGRESS = 0x0100;
+inline constexpr FILEOP_FLAGS FOF_NOCONFIRMMKDIR = 0x0200;
+inline constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
+
+struct SHFILEOPSTRUCTA {
+  HWND hwnd;
+  UINT wFunc;
+  LPCSTR pFrom;   // double-NUL-terminated list
+  LPCSTR pTo;     // double-NUL-terminated list
+  FILEOP_FLAGS fFlags;
+  BOOL fAnyOperationsAborted;
+  LPVOID hNameMappings;
+  LPCSTR lpszProgressTitle;
+};
+
+// FO_COPY of one file: creates missing folders, overwrites (also a read-only
+// destination) under FOF_NOCONFIRMATION, keeps attributes and modification
+// time, never leaves a half-written file under the final name. Non-zero on
+// failure, after the shell's own error box unless FOF_NOERRORUI.
+int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp);

@@ -1,0 +1,12 @@
+// System information of the machine.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// The setting computerName, else the host name: first label, upper case, at
+// most 15 characters. *nSize: in the buffer's size, out the length written.
+BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
+
+// The Windows directory ("C:\WINNT"); the length copied, or the size needed
+// when the buffer is too small.
+UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);

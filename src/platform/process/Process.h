@@ -1,0 +1,36 @@
+// Processes and console windows of the machine.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win32/Types.h"
+
+namespace platform {
+
+enum class WindowStyle { Hide = 0, NormalFocus = 1, MinimizedFocus = 2, MaximizedFocus = 3,
+                         NormalNoFocus = 4, MinimizedNoFocus = 6 };
+
+// The classic Shell: starts a command line without waiting. The line is
+// parsed by Windows' command-line rules, never by a shell; the first word is
+// a Windows path; .bat and .cmd run under the machine's batch interpreter and
+// own a console window until their process ends. Returns the task id (> 0).
+// Fails with 53 "File not found" when the program cannot be found, 5 when it
+// cannot be started.
+double Shell(std::string_view commandLine, WindowStyle style = WindowStyle::MinimizedFocus);
+
+// Splits a command line by Windows' rules: blanks separate, double quotes
+// group, "" is an empty argument, backslashes before a quote as Windows does.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// Blocks without spinning until a console window may have opened or closed,
+// or until `milliseconds` have passed.
+void WaitForConsoleChange(int milliseconds);
+
+}  // namespace platform
+
+// Finds a window of a class; only "ConsoleWindowClass" with no window name is
+// known to this machine: a handle while any console window is open, else null.
+HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+void Sleep(DWORD dwMilliseconds);

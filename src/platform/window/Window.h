@@ -1,0 +1,382 @@
+// The machine's window system: forms and controls as plain C++ objects that
+// hold their properties (places and sizes in twips, colours as 0xRRGGBB) and
+// raise their events. A backend draws and drives them: Qt 6 Widgets for the
+// program (window/qt), a scripted one for tests (window/scripted).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Color = uint32_t;  // 0xRRGGBB
+
+struct Font {
+  std::string name = "MS Sans Serif";
+  double size = 8.25;
+  bool bold = false;
+  bool italic = false;
+};
+
+enum class ControlKind {
+  Label, TextBox, Command3D, Panel3D, Shape, Line, PictureBox,
+  DriveListBox, DirListBox, FileListBox, CommandButton
+};
+
+enum class Alignment { Left, Right, Center };
+
+class Form;
+class WindowBackend;
+
+// Shared by every control. Setters tell the backend, which redraws.
+class Control {
+ public:
+  Control(Form& owner, std::string name, ControlKind kind);
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  Form& Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
+  ControlKind Kind() const { return kind_; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void Move(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  Color ForeColor() const { return foreColor_; }
+  void SetForeColor(Color c);
+  Color BackColor() const { return backColor_; }
+  void SetBackColor(Color c);
+  bool Transparent() const { return transparent_; }  // BackStyle 0
+  void SetTransparent(bool transparent);
+  const Font& GetFont() const { return font_; }
+  void SetFont(const Font& font);
+
+  // A control placed inside another (Label8 inside StatusBar): its place is
+  // relative to that container.
+  Control* Container() const { return container_; }
+  void SetContainer(Control* container);
+
+  // Event handlers; raised by the backend inside the event guard.
+  std::function<void()> onClick;
+  std::function<void()> onDblClick;
+  std::function<void()> onChange;
+
+  // What the user does: raise the event inside the event guard.
+  void RaiseClick();
+  void RaiseDblClick();
+  void RaiseChange();
+
+ protected:
+  void Changed();  // tells the backend a property changed
+
+ private:
+  Form& owner_;
+  std::string name_;
+  ControlKind kind_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  Color foreColor_ = 0x000000;
+  Color backColor_ = 0xC0C0C0;
+  bool transparent_ = false;
+  Font font_;
+  Control* container_ = nullptr;
+};
+
+// Label, 3-D panel (Threed.SSPanel), 3-D command button (Threed.SSCommand)
+// and plain command button: a caption. "&" marks the access key.
+class CaptionControl : public Control {
+ public:
+  using Control::Control;
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  Alignment GetAlignment() const { return alignment_; }
+  void SetAlignment(Alignment a);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wrap);
+  bool Default() const { return default_; }  // the button Enter clicks
+  void SetDefault(bool isDefault);
+
+ private:
+  std::string caption_;
+  Alignment alignment_ = Alignment::Left;
+  bool wordWrap_ = false;
+  bool default_ = false;
+};
+using Label = CaptionControl;
+using Panel3D = CaptionControl;
+using Command3D = CaptionControl;
+using CommandButton = CaptionControl;
+
+class TextBox : public Control {
+ public:
+  using Control::Control;
+  const std::string& Text() const { return text_; }
+  // Raises Change when the text differs from the text held.
+  void SetText(std::string text);
+  // Masked display: one such character per character typed ('\0': plain).
+  char PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char c);
+
+ private:
+  std::string text_;
+  char passwordChar_ = '\0';
+};
+
+class Shape : public Control {  // rectangle, transparent inside
+ public:
+  using Control::Control;
+  Color BorderColor() const { return borderColor_; }
+  void SetBorderColor(Color c);
+  int BorderWidth() const { return borderWidth_; }  // pixels
+  void SetBorderWidth(int pixels);
+
+ private:
+  Color borderColor_ = 0x000000;
+  int borderWidth_ = 1;
+};
+
+class Line : public Control {
+ public:
+  using Control::Control;
+  int X1() const { return x1_; }
+  int Y1() const { return y1_; }
+  int X2() const { return x2_; }
+  int Y2() const { return y2_; }
+  void SetPoints(int x1, int y1, int x2, int y2);
+  Color BorderColor() const { return borderColor_; }
+  void SetBorderColor(Color c);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int pixels);
+
+ private:
+  int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+  Color borderColor_ = 0x000000;
+  int borderWidth_ = 1;
+};
+
+// A picture box that is drawn on: filled rectangles in twips (the gradient of
+// the browse dialogs), kept so that a backend can paint them again.
+class PictureBox : public Control {
+ public:
+  using Control::Control;
+  struct FilledBox { int left, top, width, height; Color color; };
+  void Cls();
+  void FillBox(int left, int top, int width, int height, Color color);
+  const std::vector<FilledBox>& Boxes() const { return boxes_; }
+  int ScaleWidth() const { return Width(); }
+  int ScaleHeight() const { return Height(); }
+
+ private:
+  std::vector<FilledBox> boxes_;
+};
+
+// Drive list: the machine's drives as "c:" etc. Setting the drive raises
+// Change; a drive that cannot be reached fails with 68 "Device unavailable".
+class DriveListBox : public Control {
+ public:
+  using Control::Control;
+  std::vector<std::string> List() const;  // "c:", "z: [/]" ...
+  const std::string& Drive() const { return drive_; }
+  void SetDrive(std::string drive);
+
+ private:
+  std::string drive_ = "c:";
+};
+
+// Directory list: the folders from the root to the open folder, then its
+// subfolders. Path is the open folder (Windows form); setting it raises
+// Change. A path that cannot be read fails with 76 "Path not found".
+class DirListBox : public Control {
+ public:
+  using Control::Control;
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);
+  std::vector<std::string> Subfolders() const;
+
+ private:
+  std::string path_ = "C:\\";
+};
+
+// File list: the files of Path that match Pattern ("*.cfg"; several patterns
+// separated by ';'). FileName is the chosen file ("" for none).
+class FileListBox : public Control {
+ public:
+  using Control::Control;
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path);
+  const std::string& Pattern() const { return pattern_; }
+  void SetPattern(std::string pattern);
+  std::vector<std::string> List() const;
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(std::string name);
+
+ private:
+  std::string path_ = "C:\\";
+  std::string pattern_ = "*.*";
+  std::string fileName_;
+};
+
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3 };
+
+class Form {
+ public:
+  explicit Form(std::string name);
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  template <class T>
+  T& Add(std::string name) {
+    auto control = std::make_unique<T>(*this, std::move(name), KindOf<T>());
+    T& ref = *control;
+    controls_.push_back(std::move(control));
+    return ref;
+  }
+  // Add with an explicit kind, for the caption controls that share a class.
+  CaptionControl& AddCaption(std::string name, ControlKind kind);
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+  Control* Find(std::string_view name) const;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }    // outer size, frame and title included
+  int Height() const { return height_; }
+  void Move(int left, int top);
+  void Resize(int width, int height);
+  Color BackColor() const { return backColor_; }
+  void SetBackColor(Color c);
+  Color ForeColor() const { return foreColor_; }
+  void SetForeColor(Color c);
+  BorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(BorderStyle s);
+  bool ControlBox() const { return controlBox_; }  // system menu and close button
+  void SetControlBox(bool b);
+  bool MinButton() const { return minButton_; }
+  bool MaxButton() const { return maxButton_; }
+  void SetMinMaxButtons(bool min, bool max);
+
+  // The classic LoadPicture: fails with 53 "File not found" for a missing
+  // file and 481 "Invalid picture" for a file that is no picture; drawn at
+  // its own size from the top-left corner of the client area.
+  void LoadPictureFile(std::string_view windowsPath);
+  const std::string& PicturePath() const { return picturePath_; }  // host path
+  int PictureWidth() const { return pictureWidth_; }                // pixels
+  int PictureHeight() const { return pictureHeight_; }
+
+  // Runs Load once, the first time the form is shown or LoadForm is called.
+  void LoadForm();
+  bool Loaded() const { return loaded_; }
+  // Shows the form; a modal show returns when the form is hidden again.
+  void Show(bool modal = false);
+  void Hide();
+  bool Visible() const { return visible_; }
+  // Centres on the screen: half the screen minus half the form, in twips.
+  void Centre();
+
+  std::function<void()> onLoad;
+  // The close button of the title bar; the default hides the form.
+  std::function<void()> onClose;
+  void RaiseClose();
+
+  void PropertyChanged(Control* control);  // null: the form itself
+
+ private:
+  template <class T> static ControlKind KindOf();
+  std::string name_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::string caption_;
+  int left_ = 0, top_ = 0, width_ = 4800, height_ = 3600;
+  Color backColor_ = 0xC0C0C0;
+  Color foreColor_ = 0x000000;
+  BorderStyle borderStyle_ = BorderStyle::Sizable;
+  bool controlBox_ = true, minButton_ = true, maxButton_ = true;
+  std::string picturePath_;
+  int pictureWidth_ = 0, pictureHeight_ = 0;
+  bool loaded_ = false;
+  bool visible_ = false;
+};
+
+template <> inline ControlKind Form::KindOf<TextBox>() { return ControlKind::TextBox; }
+template <> inline ControlKind Form::KindOf<Shape>() { return ControlKind::Shape; }
+template <> inline ControlKind Form::KindOf<Line>() { return ControlKind::Line; }
+template <> inline ControlKind Form::KindOf<PictureBox>() { return ControlKind::PictureBox; }
+template <> inline ControlKind Form::KindOf<DriveListBox>() { return ControlKind::DriveListBox; }
+template <> inline ControlKind Form::KindOf<DirListBox>() { return ControlKind::DirListBox; }
+template <> inline ControlKind Form::KindOf<FileListBox>() { return ControlKind::FileListBox; }
+
+// Message boxes. Buttons, icon and default button combine as the classic
+// constants do.
+enum MsgBoxStyle : int {
+  vbOKOnly = 0, vbOKCancel = 1, vbYesNoCancel = 3, vbYesNo = 4,
+  vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+  vbDefaultButton1 = 0, vbDefaultButton2 = 256,
+};
+enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+// Shows a modal message box; a CR in the text is a line break. The title
+// defaults to App().title.
+int MsgBox(std::string_view prompt, int buttons = vbOKOnly,
+           std::optional<std::string_view> title = std::nullopt);
+
+// Lets pending events run.
+void DoEvents();
+
+// Ends the program at once. Qt: the process exits. Scripted: ProgramEnd is
+// thrown; it passes every catch of the program.
+[[noreturn]] void EndProgram();
+
+// The one guard around every event handler: a Failure that nothing handled
+// shows a message box with its description and the application title, and
+// ends the program.
+void RunGuarded(const std::function<void()>& handler);
+
+struct AppInfo {
+  std::string title = "VELMORA";  // App.Title, the title of message boxes
+};
+AppInfo& App();
+
+// The screen's size in twips.
+int ScreenWidth();
+int ScreenHeight();
+inline constexpr int kTwipsPerPixel = 15;
+
+// The backend in use. Qt's is installed by main.cpp, the scripted one by
+// tests; without one, the scripted backend is used.
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+  virtual void FormShown(Form& form, bool modal) = 0;  // modal: returns when hidden
+  virtual void FormHidden(Form& form) = 0;
+  virtual void FormDestroyed(Form& form) = 0;
+  virtual void PropertyChanged(Form& form, Control* control) = 0;
+  virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
+  virtual void DoEvents() = 0;
+  [[noreturn]] virtual void End() = 0;
+  virtual int ScreenWidthTwips() const = 0;
+  virtual int ScreenHeightTwips() const = 0;
+  // Size in pixels of a picture file; false when it is no picture.
+  virtual bool PictureSize(const std::string& hostPath, int& width, int& height) = 0;
+};
+WindowBackend& Backend();
+void SetBackend(std::unique_ptr<WindowBackend> backend);
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The scripted window backend, for tests: no display. A test queues what the
+// user does and reads back every message box shown and every caption posted.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window/Window.h"
+
+namespace platform {
+
+class ScriptedBackend : public WindowBackend {
+ public:
+  struct MessageBoxRecord {
+    std::string text;
+    std::string title;
+    int buttons = 0;  // buttons | icon | default button, as passed
+    int answer = 0;
+  };
+  struct CaptionRecord {
+    std::string control;  // "Label8", "Percentage", "Label1" ...
+    std::string text;
+  };
+
+  // Installs a fresh scripted backend and returns it.
+  static ScriptedBackend& Install();
+
+  // What the user does next, in order, delivered by Run() at top level, and by
+  // a modal form's wait, one action at a time.
+  void QueueClick(Control& control);
+  void QueueDblClick(Control& control);
+  void QueueType(TextBox& box, std::string text);  // SetText as typing would
+  void QueueClose(Form& form);                     // the title bar's close button
+  void QueueAction(std::function<void()> action);
+
+  // Actions delivered inside the running work: the first at the
+  // (skip+1)-th DoEvents from now, the next at a later one.
+  void QueueDuringWork(std::function<void()> action, int skipDoEvents = 0);
+
+  // Answers for the coming message boxes, in order. A box with no answer
+  // queued gets its default button (OK, or the default of Yes/No).
+  void QueueAnswer(int answer);
+
+  // Delivers the queued top-level actions until none is left or the program
+  // ends. True when the program ended.
+  bool Run();
+  bool Ended() const { return ended_; }
+
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
+  // Every caption or text set on a control, in order, with the control name.
+  const std::vector<CaptionRecord>& Captions() const { return captions_; }
+  // The captions set on one control, in order.
+  std::vector<std::string> CaptionsOf(const std::string& control) const;
+  // Message boxes and the status (Label8 and Percentage captions) in one
+  // list, in order: "MsgBox: <text>", "Label8: <text>", "Percentage: <text>".
+  const std::vector<std::string>& Log() const { return log_; }
+  int DoEventsCount() const { return doEventsCount_; }
+
+  void SetScreenSize(int widthTwips, int heightTwips);
+
+  // WindowBackend
+  void FormShown(Form& form, bool modal) override;
+  void FormHidden(Form& form) override;
+  void FormDestroyed(Form& form) override;
+  void PropertyChanged(Form& form, Control* control) override;
+  int MessageBox(std::string_view text, int buttons, std::string_view title) override;
+  void DoEvents() override;
+  [[noreturn]] void End() override;
+  int ScreenWidthTwips() const override { return screenWidth_; }
+  int ScreenHeightTwips() const override { return screenHeight_; }
+  bool PictureSize(const std::string& hostPath, int& width, int& height) override;
+
+ private:
+  std::deque<std::function<void()>> actions_;
+  std::deque<std::pair<int, std::function<void()>>> duringWork_;
+  std::deque<int> answers_;
+  std::vector<MessageBoxRecord> boxes_;
+  std::vector<CaptionRecord> captions_;
+  std::vector<std::string> log_;
+  bool ended_ = false;
+  int doEventsCount_ = 0;
+  int screenWidth_ = 1024 * kTwipsPerPixel;
+  int screenHeight_ = 768 * kTwipsPerPixel;
+};
+
+}  // namespace platform
