@@ -1,0 +1,1 @@
+// The program library: the subsystems' objects joined into one library.
