@@ -117,6 +117,17 @@ class frmInstaller : public platform::Form {
  private:
   void ApplyAppearance();
 
-  std::unique_ptr<frmBrowse> browse_;
-  std::unique_ptr<frmBrowseFile> browseFile_;
+  // The Next and Back handling proper; the Click handlers drop clicks that
+  // arrive while a step runs, and the sequencer calls these directly.
+  void RunNextHandling();
+  void RunBackHandling();
+  // Runs one row of the step table for iStep.
+  void RunStepRow();
+
+  bool stepRunning_ = false;  // a step of the sequencer is under way
+
+  // The dialogs are kept as plain forms so that this header, and every
+  // program part that includes it, need not see the dialogs' classes.
+  std::unique_ptr<platform::Form> browse_;
+  std::unique_ptr<platform::Form> browseFile_;
 };
