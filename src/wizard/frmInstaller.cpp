@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "dialogs/frmBrowse.h"
+#include "dialogs/frmBrowseFile.h"
+
 namespace {
 
 using platform::Alignment;

@@ -126,8 +126,6 @@ class frmInstaller : public platform::Form {
 
   bool stepRunning_ = false;  // a step of the sequencer is under way
 
-  // The dialogs are kept as plain forms so that this header, and every
-  // program part that includes it, need not see the dialogs' classes.
-  std::unique_ptr<platform::Form> browse_;
-  std::unique_ptr<platform::Form> browseFile_;
+  std::unique_ptr<frmBrowse> browse_;
+  std::unique_ptr<frmBrowseFile> browseFile_;
 };
