@@ -35,6 +35,12 @@ class BatchTest : public ::testing::Test {
   std::filesystem::path gate_;
 };
 
+// The texts given, as a list to compare with LogLines() or Messages().
+template <class... Texts>
+std::vector<std::string> Lines(const Texts&... texts) {
+  return std::vector<std::string>{std::string(texts)...};
+}
+
 // Message texts of the batch runner, built from their parts.
 std::string LineRejected(const std::string& line);
 std::string NotExecuted(const std::string& batchText, const std::string& line);

@@ -11,8 +11,6 @@
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 
-using ::testing::ElementsAre;
-
 namespace {
 constexpr int kExclamation = platform::vbOKOnly | platform::vbExclamation;
 }
@@ -42,11 +40,11 @@ TEST_F(ProcessBatchesTest, RunsEachLineInOrderAndReportsEveryBadLine) {
   EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Program\\Site", "C:\\Dest", "sa admin",
                              "secret12"));
 
-  EXPECT_THAT(LogLines(),
-              ElementsAre("record.bat [C:\\Program\\Site] [C:\\Dest] [sa] [admin] [secret12]",
+  EXPECT_EQ(LogLines(),
+              Lines("record.bat [C:\\Program\\Site] [C:\\Dest] [sa] [admin] [secret12]",
                           "Nested.bat [x] [y]", "record.bat"));
-  EXPECT_THAT(Messages(),
-              ElementsAre(LineRejected("\t;tab first, so no comment"), LineRejected("nocomma"),
+  EXPECT_EQ(Messages(),
+              Lines(LineRejected("\t;tab first, so no comment"), LineRejected("nocomma"),
                           LineRejected("a,b,c,d"), LineRejected("record.bat,2"),
                           LineRejected("record.bat,01"), LineRejected("record.bat,"),
                           NotExecuted("C:\\Dest\\missing.bat C:\\Program\\Site C:\\Dest sa admin "
@@ -67,9 +65,9 @@ TEST_F(ProcessBatchesTest, DestinationAsTypedAndEmptyPassword) {
 
   // The batch path is trimmed; the second setup value keeps what was typed,
   // and the empty password arrives as an empty argument.
-  EXPECT_THAT(LogLines(), ElementsAre("record.bat [C:\\Src] [C:\\Dest\\] [sa] [] [last]"));
-  EXPECT_THAT(Messages(),
-              ElementsAre(NotExecuted("C:\\Dest\\\\missing.bat C:\\Src  C:\\Dest\\  sa \"\"",
+  EXPECT_EQ(LogLines(), Lines("record.bat [C:\\Src] [C:\\Dest\\] [sa] [] [last]"));
+  EXPECT_EQ(Messages(),
+              Lines(NotExecuted("C:\\Dest\\\\missing.bat C:\\Src  C:\\Dest\\  sa \"\"",
                                       "missing.bat,1")));
 }
 
@@ -90,8 +88,8 @@ TEST_P(BatchesHeaderTest, OnlyTheWholeTrimmedLineIsTheHeader) {
   if (GetParam().found) {
     EXPECT_TRUE(Messages().empty());
   } else {
-    EXPECT_THAT(Messages(),
-                ElementsAre("[Batches] Section not found in configuration file C:\\setup.cfg."));
+    EXPECT_EQ(Messages(),
+                Lines("[Batches] Section not found in configuration file C:\\setup.cfg."));
     EXPECT_EQ(backend_->MessageBoxes()[0].buttons, kExclamation);
   }
 }
@@ -121,8 +119,8 @@ TEST_F(ProcessBatchesTest, DescriptionFileThatCannotBeOpened) {
   ASSERT_FALSE(description.empty());
   EXPECT_FALSE(ProcessBatches("C:\\Dest", "C:\\Src", "C:\\Dest", "sa", "pw"));
 
-  EXPECT_THAT(Messages(),
-              ElementsAre(notFound + "C:\\none.cfg not found.",
+  EXPECT_EQ(Messages(),
+              Lines(notFound + "C:\\none.cfg not found.",
                           notFound + "C:\\NoFolder\\none.cfg not found.",
                           "[Batches] Section not processed!\r\rA \"" + description +
                               "\" error occured while opening C:\\Dest."));
@@ -136,7 +134,7 @@ TEST_F(ProcessBatchesTest, WaitsForEachBatchBeforeTheNextLine) {
 
   EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Src", "C:\\Dest", "sa", "pw"));
 
-  EXPECT_THAT(LogLines(), ElementsAre("gate.bat [first]", "record.bat [second]"));
+  EXPECT_EQ(LogLines(), Lines("gate.bat [first]", "record.bat [second]"));
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
 }
@@ -149,7 +147,7 @@ TEST_F(ProcessBatchesTest, ExitWhileWaitingEndsTheProgram) {
                platform::ProgramEnd);
 
   LetBatchesEnd();
-  EXPECT_THAT(LogLines(), ElementsAre("gate.bat"));
+  EXPECT_EQ(LogLines(), Lines("gate.bat"));
 }
 
 TEST_F(ProcessBatchesTest, TooLongLineFailsWithOverflow) {

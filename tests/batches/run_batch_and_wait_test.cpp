@@ -1,14 +1,13 @@
 // RunBatchAndWait: the two waits through the console windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "BatchTestSupport.h"
 #include "batches/BatchRunner.h"
 #include "platform/process/Process.h"
 #include "platform/window/Window.h"
-
-using ::testing::ElementsAre;
 
 namespace {
 const std::string kOtherConsole =
@@ -38,11 +37,13 @@ TEST_F(RunBatchAndWaitTest, OtherConsoleIsReportedAndAwaited) {
 
   EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\record.bat mine"));
 
-  EXPECT_THAT(Messages(), ElementsAre(kOtherConsole));
+  EXPECT_EQ(Messages(), Lines(kOtherConsole));
   EXPECT_EQ(backend_->MessageBoxes()[0].buttons, platform::vbOKOnly);
   EXPECT_FALSE(platform::TaskRunning(other));
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
-  EXPECT_THAT(LogLines(), ::testing::UnorderedElementsAre("record.bat [mine]", "gate.bat [other]"));
+  std::vector<std::string> lines = LogLines();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, Lines("gate.bat [other]", "record.bat [mine]"));
 }
 
 TEST_F(RunBatchAndWaitTest, OtherConsoleHoldsTheWaitOnlyForItsGrace) {
@@ -51,5 +52,5 @@ TEST_F(RunBatchAndWaitTest, OtherConsoleHoldsTheWaitOnlyForItsGrace) {
   EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\record.bat mine", std::chrono::milliseconds(0)));
 
   EXPECT_TRUE(platform::TaskRunning(other));
-  EXPECT_THAT(LogLines(), ElementsAre("record.bat [mine]"));
+  EXPECT_EQ(LogLines(), Lines("record.bat [mine]"));
 }
