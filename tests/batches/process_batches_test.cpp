@@ -72,6 +72,7 @@ TEST_F(ProcessBatchesTest, DestinationAsTypedAndEmptyPassword) {
 }
 
 struct HeaderCase {
+  const char* name;
   const char* description;
   bool found;
   std::vector<std::string> log;
@@ -97,12 +98,15 @@ TEST_P(BatchesHeaderTest, OnlyTheWholeTrimmedLineIsTheHeader) {
 INSTANTIATE_TEST_SUITE_P(
     Headers, BatchesHeaderTest,
     ::testing::Values(
-        HeaderCase{"[appearance]\r\nrecursedir = Site\r\n", false, {}},
-        HeaderCase{"[Batches] ; batch files\r\nrecord.bat,0,a\r\n", false, {}},
-        HeaderCase{"[ Batches ]\r\nrecord.bat,0,a\r\n", false, {}},
-        HeaderCase{"[Batches]\nrecord.bat,0,a\n", false, {}},  // LF alone ends no line
-        HeaderCase{"  [BATCHES]  \r\nrecord.bat,0,a\r\n", true, {"record.bat [a]"}},
-        HeaderCase{"[appearance]\r\n[batches]", true, {}}));
+        HeaderCase{"NoSection", "[appearance]\r\nrecursedir = Site\r\n", false, {}},
+        HeaderCase{"CommentAfter", "[Batches] ; batch files\r\nrecord.bat,0,a\r\n", false, {}},
+        HeaderCase{"BlanksInside", "[ Batches ]\r\nrecord.bat,0,a\r\n", false, {}},
+        // A line feed alone ends no line, so the header is not a line of its own.
+        HeaderCase{"LineFeedsOnly", "[Batches]\nrecord.bat,0,a\n", false, {}},
+        HeaderCase{"CapitalsAndBlanksAround", "  [BATCHES]  \r\nrecord.bat,0,a\r\n", true,
+                   {"record.bat [a]"}},
+        HeaderCase{"OnTheLastLine", "[appearance]\r\n[batches]", true, {}}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
 TEST_F(ProcessBatchesTest, DescriptionFileThatCannotBeOpened) {
   const std::string notFound = "[Batches] Section not processed!\r\rConfiguration file ";

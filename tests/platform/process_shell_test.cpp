@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files/Machine.h"
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
 #include "support/TestMachine.h"
@@ -117,4 +118,26 @@ TEST_F(ShellTest, FailsWhenTheProgramIsMissingOrCannotStart) {
   EXPECT_EQ(FailureNumber("C:\\Kit\\data.txt"), platform::kInvalidProcedureCall);
   EXPECT_EQ(FailureNumber(""), platform::kInvalidProcedureCall);
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+}
+
+TEST_F(ShellTest, BatchRunsUnderTheMachinesInterpreterSetting) {
+  const fs::path interpreter = machine_.Folder() / "interpreter";
+  std::ofstream(interpreter) << "#!/bin/sh\nprintf '%s|' interpreter \"$@\" > '" + out_.string() +
+                                    "'\n";
+  fs::permissions(interpreter, fs::perms::owner_all);
+  const fs::path ini = machine_.Folder() / "machine.ini";
+  std::ifstream in(ini, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  const size_t at = text.find("interpreter=/bin/sh");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 19, "interpreter=" + interpreter.string());
+  std::ofstream(ini, std::ios::binary) << text;
+  platform::Machine::UseFolder(machine_.Folder());
+
+  Write("Kit/Tool.CMD", "exit 0\n");
+
+  platform::Shell("C:\\Kit\\Tool.cmd x \"y z\"");
+  WaitUntilNoConsole();
+
+  EXPECT_EQ(Output(), "interpreter|" + (machine_.DriveC() / "Kit" / "Tool.CMD").string() + "|x|y z|");
 }
