@@ -117,6 +117,15 @@ class frmInstaller : public platform::Form {
  private:
   void ApplyAppearance();
 
+  // The Next and Back handling proper; the Click handlers drop clicks that
+  // arrive while a step runs, and the sequencer calls these directly.
+  void RunNextHandling();
+  void RunBackHandling();
+  // Runs one row of the step table for iStep.
+  void RunStepRow();
+
+  bool stepRunning_ = false;  // a step of the sequencer is under way
+
   std::unique_ptr<frmBrowse> browse_;
   std::unique_ptr<frmBrowseFile> browseFile_;
 };

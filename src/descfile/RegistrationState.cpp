@@ -1,0 +1,3 @@
+#include "descfile/RegistrationState.h"
+
+RegistrationStateData RegistrationState;

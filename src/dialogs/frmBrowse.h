@@ -1,0 +1,33 @@
+// frmBrowse: picks a drive and a folder and writes the folder into the
+// destination box of frmInstaller. Shown without waiting by the first page's
+// browse button; OK and Cancel hide it and bring frmInstaller back, so the
+// dialog keeps its drive and folder for the next time.
+#pragma once
+
+#include "platform/window/Window.h"
+
+class frmInstaller;
+
+class frmBrowse : public platform::Form {
+ public:
+  explicit frmBrowse(frmInstaller& installer);
+
+  platform::PictureBox& Picture1;
+  platform::Label& Label1;
+  platform::Line& Line1;
+  platform::Label& Label3;
+  platform::DriveListBox& Drive1;
+  platform::Label& Label2;
+  platform::DirListBox& Dir1;
+  platform::Command3D& cmdOK;
+  platform::Command3D& cmdCancel;
+
+  void Form_Load();
+  void Drive1_Change();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+
+ private:
+  frmInstaller& installer_;
+  bool restoringDrive_ = false;
+};

@@ -1,0 +1,41 @@
+// frmBrowseFile: picks a drive, a folder, a file-name pattern and a file, and
+// writes the file's path into the description-file box of frmInstaller,
+// whose change handling then reads the heading and version again. Shown
+// without waiting by the first page's browse button; OK and Cancel hide it,
+// so it keeps its drive, folder, pattern and selection for the next time.
+#pragma once
+
+#include "platform/window/Window.h"
+
+class frmInstaller;
+
+class frmBrowseFile : public platform::Form {
+ public:
+  explicit frmBrowseFile(frmInstaller& installer);
+
+  platform::PictureBox& Picture2;
+  platform::Label& Label6;
+  platform::Line& Line2;
+  platform::Label& Label3;
+  platform::TextBox& Text1;
+  platform::Label& Label1;
+  platform::FileListBox& File1;
+  platform::Label& Label5;
+  platform::DirListBox& Dir2;
+  platform::Label& Label2;
+  platform::DriveListBox& Drive2;
+  platform::Command3D& cmdOK1;
+  platform::Command3D& cmdCancel1;
+
+  void Form_Load();
+  void Text1_Change();
+  void Dir2_Change();
+  void Drive2_Change();
+  void cmdOK1_Click();
+  void File1_DblClick();
+  void cmdCancel1_Click();
+
+ private:
+  frmInstaller& installer_;
+  bool restoringDrive_ = false;
+};

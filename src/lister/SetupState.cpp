@@ -1,0 +1,3 @@
+#include "lister/SetupState.h"
+
+SetupStateData SetupState;

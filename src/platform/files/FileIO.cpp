@@ -1,0 +1,216 @@
+#include "platform/files/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/files/DosAttributes.h"
+#include "platform/files/HostErrors.h"
+#include "platform/files/Paths.h"
+#include "platform/runtime/Failure.h"
+#include "platform/win32/Types.h"
+
+namespace platform {
+namespace {
+
+using hosterrors::RaiseForErrno;
+
+// The file's bytes, or a failure. A folder is not a file that can be read.
+std::string ReadHostFile(const std::filesystem::path& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno, host);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    RaiseRuntimeFailure(kPathFileAccessError);
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      RaiseRuntimeFailure(kPathFileAccessError);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+void WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      RaiseRuntimeFailure(kPathFileAccessError);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+struct LineReader::Impl {
+  std::string bytes;
+  size_t position = 0;
+};
+
+LineReader::LineReader(std::string_view windowsPath) : impl_(std::make_unique<Impl>()) {
+  impl_->bytes = ReadHostFile(HostPath(windowsPath));
+}
+
+LineReader::~LineReader() = default;
+
+bool LineReader::ReadLine(std::string& line) {
+  if (!impl_ || impl_->position >= impl_->bytes.size()) return false;
+  const std::string& bytes = impl_->bytes;
+  size_t end = bytes.find('\r', impl_->position);
+  if (end == std::string::npos) {
+    line.assign(bytes, impl_->position, std::string::npos);
+    impl_->position = bytes.size();
+    return true;
+  }
+  line.assign(bytes, impl_->position, end - impl_->position);
+  impl_->position = end + 1;
+  if (impl_->position < bytes.size() && bytes[impl_->position] == '\n') ++impl_->position;
+  return true;
+}
+
+bool LineReader::AtEnd() const { return !impl_ || impl_->position >= impl_->bytes.size(); }
+
+void LineReader::Close() { impl_.reset(); }
+
+std::string ReadWholeFile(std::string_view windowsPath) {
+  return ReadHostFile(HostPath(windowsPath));
+}
+
+void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  struct stat existing;
+  bool exists = ::stat(host.c_str(), &existing) == 0;
+  if (exists && (S_ISDIR(existing.st_mode) || IsReadOnly(existing)))
+    RaiseRuntimeFailure(kPathFileAccessError);
+
+  // Written beside the file and renamed over it, so that the name never
+  // stands for half a file, whatever happens during the write.
+  std::string temporary = (host.parent_path() / ("." + host.filename().string() + ".velmora-XXXXXX")).string();
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno, host);
+  try {
+    WriteAll(fd, bytes);
+    ::fchmod(fd, exists ? (existing.st_mode & 07777) : NewFileMode());
+  } catch (const Failure&) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (exists) dosattrib::Write(temporary, dosattrib::Read(host));
+  if (::close(fd) != 0 || ::rename(temporary.c_str(), host.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    RaiseRuntimeFailure(kPathFileAccessError);
+  }
+}
+
+void DeleteFile(std::string_view windowsPath) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);  // Kill removes files only
+  if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseRuntimeFailure(kPathFileAccessError);
+  if (::unlink(host.c_str()) != 0) RaiseForErrno(errno, host);
+}
+
+int64_t FileLength(std::string_view windowsPath) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool FolderExists(std::string_view windowsPath) {
+  std::filesystem::path host;
+  try {
+    host = HostPath(windowsPath);
+  } catch (const Failure&) {
+    return false;  // an unknown drive holds no folder
+  }
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool PathExists(std::string_view windowsPath) {
+  std::filesystem::path host;
+  try {
+    host = HostPath(windowsPath);
+  } catch (const Failure&) {
+    return false;
+  }
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0;
+}
+
+void MakeFolder(std::string_view windowsPath) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  if (::mkdir(host.c_str(), 0777) != 0) {
+    if (errno == EEXIST) RaiseRuntimeFailure(kPathFileAccessError);
+    if (errno == ENOENT || errno == ENOTDIR) RaiseRuntimeFailure(kPathNotFound);
+    RaiseRuntimeFailure(kPathFileAccessError);
+  }
+}
+
+uint32_t GetFileAttributes(std::string_view windowsPath) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  uint32_t attributes = dosattrib::Read(host);
+  if (S_ISDIR(st.st_mode)) {
+    attributes |= FILE_ATTRIBUTE_DIRECTORY;
+  } else if (IsReadOnly(st)) {
+    attributes |= FILE_ATTRIBUTE_READONLY;
+  }
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
+void SetFileAttributes(std::string_view windowsPath, uint32_t attributes) {
+  const std::filesystem::path host = HostPath(windowsPath);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  // A folder's read-only bit only marks it for the shell on Windows; taking
+  // its write permission would stop files being made in it, so folders keep it.
+  if (!S_ISDIR(st.st_mode)) {
+    mode_t mode = st.st_mode & 07777;
+    mode_t wanted = (attributes & FILE_ATTRIBUTE_READONLY)
+                        ? static_cast<mode_t>(mode & ~(S_IWUSR | S_IWGRP | S_IWOTH))
+                        : static_cast<mode_t>(mode | S_IWUSR);
+    if (wanted != mode && ::chmod(host.c_str(), wanted) != 0)
+      RaiseRuntimeFailure(kPathFileAccessError);
+  }
+  // Where the file system has no extended attributes the bits cannot be
+  // kept; they then read as clear, which is what the machine promises.
+  dosattrib::Write(host, attributes);
+}
+
+}  // namespace platform

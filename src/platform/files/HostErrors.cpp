@@ -1,0 +1,21 @@
+#include "platform/files/HostErrors.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/runtime/Failure.h"
+
+namespace platform::hosterrors {
+
+void RaiseForErrno(int error, const std::filesystem::path& hostPath) {
+  if (error == ENOENT || error == ENOTDIR) {
+    struct stat st;
+    std::filesystem::path parent = hostPath.parent_path();
+    bool folderThere = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    RaiseRuntimeFailure(folderThere ? kFileNotFound : kPathNotFound);
+  }
+  RaiseRuntimeFailure(kPathFileAccessError);
+}
+
+}  // namespace platform::hosterrors

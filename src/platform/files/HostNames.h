@@ -1,0 +1,32 @@
+// Resolution of Windows paths against a set of drives, shared by the machine
+// (which must place its own folders before it is the current machine) and by
+// HostPath.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::hostnames {
+
+// A host name read as Windows-1252, or nothing when the code page cannot
+// hold it (such entries are invisible to case-insensitive matching).
+std::optional<std::string> WindowsName(const std::string& hostName);
+
+// A host text for a message: Windows-1252 where the code page holds it,
+// '?' in place of the characters it cannot hold.
+std::string DisplayText(const std::string& hostText);
+
+// Resolves `windowsPath` on `drives`: fails with 76 for a relative path or an
+// unknown drive, 5 for a name the host cannot hold.
+std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
+                              std::string_view windowsPath);
+
+// The entry of `folder` whose name equals `cp1252Name` without regard to
+// case: the exact name when it exists, else the first entry that matches,
+// else the name as given.
+std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name);
+
+}  // namespace platform::hostnames

@@ -1,0 +1,178 @@
+#include "platform/files/Machine.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "platform/files/HostNames.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Machine>& CurrentSlot() {
+  static std::unique_ptr<Machine> current;
+  return current;
+}
+
+// A classic master device of 25 MB, kept sparse so that it costs no space.
+constexpr off_t kMasterDeviceBytes = 25 * 1024 * 1024;
+
+const char kDefaultIni[] =
+    "; The settings of this machine. Every setting has a default that serves.\n"
+    "\n"
+    "[machine]\n"
+    "; Empty: the host name (first label, upper case, at most 15 characters).\n"
+    "computer_name=\n"
+    "windows_directory=C:\\WINNT\n"
+    "\n"
+    "[sqlserver]\n"
+    "data_directory=C:\\MSSQL\\DATA\n"
+    "; no: the service is stopped and connections fail.\n"
+    "running=yes\n"
+    "\n"
+    "[batch]\n"
+    "interpreter=/bin/sh\n"
+    "\n"
+    "[drives]\n"
+    "; Letter=host folder; a relative folder lies in the machine folder.\n"
+    "C=drive_c\n"
+    "Z=/\n";
+
+std::filesystem::path DefaultFolder() {
+  if (const char* env = std::getenv("VELMORA_MACHINE"); env != nullptr && *env != '\0')
+    return env;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    if (passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+  }
+  if (home == nullptr) home = "/tmp";
+  return std::filesystem::path(home) / ".local/share/velmora/machine";
+}
+
+[[noreturn]] void RaiseMachineFailure(const std::string& hostText) {
+  throw Failure(kPathFileAccessError, "VELMORA", hostnames::DisplayText(hostText));
+}
+
+void MakeFolders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    RaiseMachineFailure("The machine folder " + folder.string() + " cannot be created: " +
+                        error.message());
+}
+
+bool ReadYesNo(const std::string& value, bool& out) {
+  std::string v = LCase(value);
+  if (v == "yes" || v == "true" || v == "1") { out = true; return true; }
+  if (v == "no" || v == "false" || v == "0") { out = false; return true; }
+  return false;
+}
+
+// Reads machine.ini over the defaults already in `settings`. Every fault
+// names the file and the line, so the person who edited it can mend it.
+void ReadSettings(const std::filesystem::path& folder, const std::filesystem::path& ini,
+                  MachineSettings& settings) {
+  std::ifstream in(ini, std::ios::binary);
+  if (!in) RaiseMachineFailure("The machine settings " + ini.string() + " cannot be read.");
+  std::string section;
+  std::string raw;
+  int lineNumber = 0;
+  auto fault = [&](const std::string& why) {
+    RaiseMachineFailure(ini.string() + ", line " + std::to_string(lineNumber) + ": " + why);
+  };
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string line = Trim(raw);
+    while (!line.empty() && line.front() == '\t') line = Trim(line.substr(1));
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') fault("a section name must end with ']'.");
+      section = LCase(Trim(line.substr(1, line.size() - 2)));
+      if (section != "machine" && section != "sqlserver" && section != "batch" &&
+          section != "drives")
+        fault("unknown section [" + section + "].");
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) fault("expected key=value.");
+    std::string key = LCase(Trim(line.substr(0, equals)));
+    std::string value = Trim(line.substr(equals + 1));
+    if (section.empty()) fault("a setting before the first section.");
+    if (section == "machine" && key == "computer_name") {
+      settings.computerName = value;
+    } else if (section == "machine" && key == "windows_directory") {
+      if (value.size() < 3 || value[1] != ':') fault("windows_directory must be like C:\\WINNT.");
+      settings.windowsDirectory = value;
+    } else if (section == "sqlserver" && key == "data_directory") {
+      if (value.size() < 3 || value[1] != ':') fault("data_directory must be like C:\\MSSQL\\DATA.");
+      settings.sqlDataDirectory = value;
+    } else if (section == "sqlserver" && key == "running") {
+      if (!ReadYesNo(value, settings.sqlServerRunning)) fault("running must be yes or no.");
+    } else if (section == "batch" && key == "interpreter") {
+      if (value.empty()) fault("interpreter must name a program.");
+      settings.batchInterpreter = value;
+    } else if (section == "drives") {
+      std::string letter = UCase(key);
+      if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+        fault("a drive must be a letter A to Z.");
+      if (value.empty()) fault("drive " + letter + " needs a host folder.");
+      std::filesystem::path root = value;
+      if (root.is_relative()) root = folder / root;
+      settings.drives[letter[0]] = root.lexically_normal();
+    } else {
+      fault("unknown setting " + key + " in [" + section + "].");
+    }
+  }
+}
+
+}  // namespace
+
+Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
+  MakeFolders(folder_);
+  const std::filesystem::path ini = folder_ / "machine.ini";
+  if (!std::filesystem::exists(ini)) {
+    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+    out << kDefaultIni;
+    if (!out.flush()) RaiseMachineFailure("The machine settings " + ini.string() + " cannot be written.");
+  }
+  settings_.drives['C'] = folder_ / "drive_c";
+  settings_.drives['Z'] = "/";
+  ReadSettings(folder_, ini, settings_);
+
+  // The folders every Windows server has, and the SQL Server's master device.
+  MakeFolders(settings_.drives.count('C') ? settings_.drives['C'] : folder_ / "drive_c");
+  MakeFolders(hostnames::Resolve(settings_.drives, settings_.windowsDirectory + "\\System32"));
+  const std::filesystem::path dataFolder =
+      hostnames::Resolve(settings_.drives, settings_.sqlDataDirectory);
+  MakeFolders(dataFolder);
+  const std::filesystem::path master = hostnames::FindEntry(dataFolder, "MASTER.DAT");
+  if (!std::filesystem::exists(master)) {
+    int fd = ::open(master.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0 || ::ftruncate(fd, kMasterDeviceBytes) != 0) {
+      if (fd >= 0) ::close(fd);
+      RaiseMachineFailure("The master device " + master.string() + " cannot be created.");
+    }
+    ::close(fd);
+  }
+}
+
+Machine& Machine::Current() {
+  std::unique_ptr<Machine>& current = CurrentSlot();
+  if (!current) current = std::make_unique<Machine>(DefaultFolder());
+  return *current;
+}
+
+void Machine::UseFolder(const std::filesystem::path& folder) {
+  CurrentSlot() = std::make_unique<Machine>(folder);
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#include "platform/files/Paths.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "platform/files/HostNames.h"
+#include "platform/files/Machine.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+
+namespace platform {
+namespace {
+
+std::optional<std::string>& ProgramFolderOverride() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+// Number of leading components `root` shares with `path` when it is a prefix
+// of it (component by component), or -1.
+int RootDepth(const std::filesystem::path& root, const std::filesystem::path& path) {
+  auto r = root.begin();
+  auto p = path.begin();
+  int depth = 0;
+  for (; r != root.end(); ++r, ++p, ++depth) {
+    if (r->empty()) continue;  // a trailing separator of the root
+    if (p == path.end() || *r != *p) return -1;
+  }
+  return depth;
+}
+
+}  // namespace
+
+std::filesystem::path HostPath(std::string_view windowsPath) {
+  return hostnames::Resolve(Machine::Current().Settings().drives, windowsPath);
+}
+
+std::string WindowsPath(const std::filesystem::path& hostPath) {
+  std::filesystem::path path = std::filesystem::absolute(hostPath).lexically_normal();
+  char bestLetter = 0;
+  int bestDepth = -1;
+  std::filesystem::path bestRoot;
+  for (const auto& [letter, root] : Machine::Current().Settings().drives) {
+    std::filesystem::path normalRoot = std::filesystem::absolute(root).lexically_normal();
+    int depth = RootDepth(normalRoot, path);
+    if (depth > bestDepth) {
+      bestDepth = depth;
+      bestLetter = letter;
+      bestRoot = normalRoot;
+    }
+  }
+  if (bestDepth < 0) RaiseRuntimeFailure(kPathNotFound);
+  std::string windows(1, bestLetter);
+  windows += ':';
+  std::filesystem::path rest = path.lexically_relative(bestRoot);
+  bool any = false;
+  for (const auto& part : rest) {
+    if (part.empty() || part == ".") continue;
+    windows += '\\';
+    windows += FromUtf8(part.string());
+    any = true;
+  }
+  if (!any) windows += '\\';
+  return windows;
+}
+
+std::string ProgramFolder() {
+  if (ProgramFolderOverride()) return *ProgramFolderOverride();
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) RaiseRuntimeFailure(kPathNotFound);
+  std::string folder = WindowsPath(exe.parent_path());
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+void SetProgramFolder(std::string_view windowsPath) {
+  std::string folder(windowsPath);
+  // Without a trailing backslash, except at a drive root ("C:\"), as App.Path.
+  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  ProgramFolderOverride() = folder;
+}
+
+}  // namespace platform

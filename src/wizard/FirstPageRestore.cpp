@@ -1,0 +1,34 @@
+// Bringing the first page back, its destination box filled again from the
+// description file.
+#include <string>
+
+#include "platform/runtime/Failure.h"
+#include "wizard/Visibility.h"
+#include "wizard/frmInstaller.h"
+
+void frmInstaller::RestoreEm() {
+  Label1.SetVisible(true);
+  Label1.SetCaption("Setup will install Velmora Sorn in the following destination folder.");
+  SetVisibility({&Label2, &Label3, &Label4, &Label5, &Label6, &Label7}, true);
+  InstallFolder.SetPasswordChar('\0');
+  InstallFolder.SetVisible(true);
+  // The first page must come back even while the description-file box names
+  // no readable file (it may just have been emptied or mistyped), so that the
+  // user can correct it: the destination box is then emptied, and the next
+  // Next reports the blank folder. A file without [appearance] still ends the
+  // program inside the key reader.
+  std::string destination;
+  try {
+    destination = SetAppearance("Appearance", "DestDrive");
+    destination += SetAppearance("Appearance", "DestPath");
+  } catch (const platform::Failure&) {
+    destination.clear();
+  }
+  InstallFolder.SetText(destination);
+  BrowseBtn1.SetVisible(true);
+  DescriptionFile.SetVisible(true);
+  BrowseBtn2.SetVisible(true);
+  Shape1.SetVisible(true);
+  Shape2.SetVisible(true);
+  Shape3.SetVisible(false);
+}

@@ -1,0 +1,117 @@
+// The input and notice pages of steps 0 to 6. They talk to the user through
+// Label1 and take their input through InstallFolder, which serves as the
+// destination box on the first page and as the login and password box here.
+// None of them lets window events run.
+#include <cstring>
+#include <string>
+
+#include "lister/SetupState.h"
+#include "platform/files/SystemInfo.h"
+#include "platform/runtime/Text.h"
+#include "wizard/frmInstaller.h"
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char kMask = '*';
+
+}  // namespace
+
+bool frmInstaller::StepUserInfo1() {
+  HideEm();
+  Label1.SetVisible(true);
+  BackBtn.SetVisible(true);
+  Label1.SetCaption(std::string("Please ensure that you've installed SQL Server, and IIS ") +
+                    "in accordance with the printed installation instructions." + CR + CR +
+                    "Click on the" +
+                    "'Next' button if this has been done, otherwise you should 'Exit' setup.");
+  return true;
+}
+
+bool frmInstaller::StepCheckMachine() {
+  char buffer[150] = {};
+  DWORD size = sizeof buffer;
+  // A failed call leaves the buffer empty, and so the machine name; the
+  // result is not examined.
+  GetComputerNameA(buffer, &size);
+  SetupState.sMachineName = std::string(buffer, strnlen(buffer, sizeof buffer));
+  return true;
+}
+
+bool frmInstaller::StepInputDrive2() {
+  std::string folder = platform::UCase(InstallFolder.Text());
+  if (folder.empty()) {
+    platform::MsgBox("The Installation Folder path is invalid - please enter a correct path.");
+    // Step 1 runs on, so the sequencer's next advance lands on step 0.
+    iStep = static_cast<int16_t>(iStep - 2);
+    return true;
+  }
+  SetupState.sDestFolder = folder;
+  BackBtn.SetVisible(true);
+  return true;
+}
+
+bool frmInstaller::StepInputLogin1() {
+  HideEm();
+  Label1.SetCaption(std::string("SQL Login Name") + CR + CR +
+                    "Please enter your SQL system administrator (SA) login name for machine " +
+                    SetupState.sMachineName + ":");
+  Label1.SetVisible(true);
+  BackBtn.SetVisible(true);
+  InstallFolder.SetPasswordChar('\0');
+  InstallFolder.SetVisible(true);
+  InstallFolder.SetText("SA");
+  return true;
+}
+
+bool frmInstaller::StepInputLogin2() {
+  std::string login = InstallFolder.Text();
+  if (login.empty()) {
+    platform::MsgBox("The login name must not be empty.");
+    // The login page comes back here; the user's next Next runs step 3 again.
+    iStep = static_cast<int16_t>(iStep - 1);
+    StepInputLogin1();
+    return true;
+  }
+  InstallFolder.SetVisible(false);
+  SetupState.sSQLLogin = login;
+  Label1.SetCaption(std::string("The login name is :") + CR + CR + login + CR + CR +
+                    "  If this is not correct, please select 'Back' button.");
+  BackBtn.SetVisible(true);
+  return true;
+}
+
+bool frmInstaller::StepInputPass1() {
+  InstallFolder.SetPasswordChar(kMask);
+  InstallFolder.SetVisible(true);
+  InstallFolder.SetText("");
+  Label1.SetCaption(std::string("SQL Password") + CR + CR +
+                    "Please enter your SQL system administrator (SA) password for machine " +
+                    SetupState.sMachineName + ":");
+  return true;
+}
+
+bool frmInstaller::StepInputPass2() {
+  const std::string& password = InstallFolder.Text();
+  SetupState.sSQLPassword = password;
+  InstallFolder.SetVisible(false);
+  if (password.empty()) {
+    Label1.SetCaption(
+        "The password is blank.  If this is correct, please select the 'Next' button.");
+  } else {
+    // The confirmation shows only the length: one mask character each.
+    Label1.SetCaption(std::string("The password is :") + CR + CR +
+                      std::string(password.size(), kMask) + CR + CR +
+                      "  If this is not correct, please select the 'Back' button.");
+  }
+  return true;
+}
+
+bool frmInstaller::StepStopIIS() {
+  InstallFolder.SetVisible(false);
+  Label1.SetCaption(std::string("Stop IIS") + CR + CR +
+                    "Please stop the WWW service now using the Microsoft Internet Service "
+                    "Manager, if it is running." +
+                    CR + CR + "Click on 'Next' once service has been stopped.");
+  return true;
+}
