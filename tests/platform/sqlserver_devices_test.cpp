@@ -55,6 +55,8 @@ struct RefusedDevice {
   const char* description;
 };
 
+void PrintTo(const RefusedDevice& c, std::ostream* os) { *os << c.why; }
+
 class SqlServerRefusedDeviceTest : public SqlServerTest,
                                    public ::testing::WithParamInterface<RefusedDevice> {};
 

@@ -34,8 +34,8 @@ class SqlStatementTest : public SqlServerTest {
 };
 
 TEST_F(SqlStatementTest, CreateDatabaseTakesSpaceAndShowsAfterRefresh) {
-  server_->ExecuteImmediate("CREATE DATABASE AppDB ON AppData =  15 LOG ON AppLog =  5");
   platform::DatabaseCollection& databases = server_->Databases();
+  server_->ExecuteImmediate("CREATE DATABASE AppDB ON AppData =  15 LOG ON AppLog =  5");
   EXPECT_EQ(platform::kSqlDmoNotFound, FailureOf([&] { databases.Item("AppDB"); }).Number());
   databases.Refresh();
   EXPECT_EQ("AppDB", databases.Item("appdb").Name());
@@ -64,6 +64,8 @@ struct RefusedStatement {
   int32_t number;
   const char* description;
 };
+
+void PrintTo(const RefusedStatement& c, std::ostream* os) { *os << "message " << c.number; }
 
 class SqlRefusedStatementTest : public SqlStatementTest,
                                 public ::testing::WithParamInterface<RefusedStatement> {};
