@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestMachine.h"
+#include "support/TestMachine.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "wizard/frmInstaller.h"
 
