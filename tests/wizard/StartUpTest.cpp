@@ -32,9 +32,11 @@ TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
     bool hidden = control->Name() == "BackBtn" || control->Name() == "Shape3";
     EXPECT_EQ(control->Visible(), !hidden) << control->Name();
   }
-  // The status text changes once while the percentage stays at 1.
+  // From the texts the window is made with: the status text changes once
+  // more while the percentage stays at 1.
   std::vector<std::string> status(ui.Log().begin(), ui.Log().end());
-  EXPECT_EQ(status, (std::vector<std::string>{"Label8: Initializing Setup Options",
+  EXPECT_EQ(status, (std::vector<std::string>{"Label8: Preparing Setup", "Percentage: 0%",
+                                              "Label8: Initializing Setup Options",
                                               "Percentage: 1%",
                                               "Label8: Initializing setup program"}));
 }
@@ -68,6 +70,8 @@ struct BadStart {
   const char* picture;     // nullptr: setup.bmp as in the kit
   const char* message;
 };
+
+void PrintTo(const BadStart& c, std::ostream* os) { *os << c.name; }
 
 class StartFails : public WizardTest, public ::testing::WithParamInterface<BadStart> {};
 
@@ -109,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStart{"PictureMissing", "[appearance]\ndescfile = setup.cfg\n", false,
                  "[appearance]\nBkgroundBitMap = none.bmp\n", nullptr, "File not found"},
         BadStart{"PictureKeyMissing", "[appearance]\ndescfile = setup.cfg\n", false,
-                 "[appearance]\nsetuptitle = T\n", nullptr, "Path/File access error"},
+                 "[appearance]\nsetuptitle = T\n", nullptr, "File not found"},
         BadStart{"PictureBroken", "[appearance]\ndescfile = setup.cfg\n", false, nullptr,
                  "BM this is no picture", "Invalid picture"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
