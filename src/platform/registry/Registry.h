@@ -28,6 +28,12 @@ inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
+// Results beyond the common ones of Types.h.
+inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+inline constexpr LONG ERROR_BADDB = 1009;               // the hive does not parse
+inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;  // the hive cannot be read or replaced
+inline constexpr LONG ERROR_KEY_DELETED = 1018;         // an open key no longer in the hive
+
 inline constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 inline constexpr REGSAM KEY_SET_VALUE = 0x0002;
 inline constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
@@ -51,3 +57,12 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
 LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
                    LPDWORD lpReserved, LPDWORD lpType, BYTE* lpData, LPDWORD lpcbData);
 LONG RegCloseKey(HKEY hKey);
+
+namespace platform {
+
+// What went wrong with the hive at the last call that returned ERROR_BADDB or
+// ERROR_REGISTRY_IO_FAILED, naming the file (and the line, for a hive that
+// does not parse); "" when no call has failed so.
+std::string LastRegistryError();
+
+}  // namespace platform

@@ -182,4 +182,31 @@ std::string FromUtf8(std::string_view utf8) {
   return out;
 }
 
+std::u16string Utf16OfCp1252(std::string_view cp1252) {
+  std::u16string out;
+  out.reserve(cp1252.size());
+  for (char ch : cp1252) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    out += static_cast<char16_t>(c >= 0x80 && c < 0xA0 ? kHighControls[c - 0x80] : c);
+  }
+  return out;
+}
+
+std::string Cp1252OfUtf16(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char16_t unit = utf16[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      ++i;  // a pair stands for one character outside the code page
+      out += '?';
+      continue;
+    }
+    int byte = ByteOfCodePoint(unit);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -43,4 +43,9 @@ std::string Right(std::string_view text, int32_t length);
 std::string ToUtf8(std::string_view cp1252);
 std::string FromUtf8(std::string_view utf8);
 
+// Windows-1252 <-> UTF-16, as the system's 8-bit interfaces convert: a
+// character the code page cannot hold (and a lone surrogate) becomes '?'.
+std::u16string Utf16OfCp1252(std::string_view cp1252);
+std::string Cp1252OfUtf16(std::u16string_view utf16);
+
 }  // namespace platform

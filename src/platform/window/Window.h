@@ -190,8 +190,13 @@ class PictureBox : public Control {
 class DriveListBox : public Control {
  public:
   using Control::Control;
-  std::vector<std::string> List() const;  // "c:", "z: [/]" ...
+  // "c:" for drive C:, "z: [/]" for a drive mapped elsewhere (its host folder).
+  std::vector<std::string> List() const;
   const std::string& Drive() const { return drive_; }
+  // Selects the drive whose letter `drive` begins with ("z", "z:", "z: [/]"),
+  // as the user's choice in the list does: Change is raised even when the
+  // drive's folder cannot be reached (the directory list that follows it
+  // fails then). A letter that is no drive of the machine fails with 68.
   void SetDrive(std::string drive);
 
  private:
@@ -199,8 +204,10 @@ class DriveListBox : public Control {
 };
 
 // Directory list: the folders from the root to the open folder, then its
-// subfolders. Path is the open folder (Windows form); setting it raises
-// Change. A path that cannot be read fails with 76 "Path not found".
+// subfolders. Path is the open folder (Windows form, "C:\" at a root, the
+// case of the names on disk); setting it raises Change. "x:" or "x: [..]"
+// opens the root of drive x. A drive that cannot be reached fails with
+// 68 "Device unavailable", a folder that cannot be read with 76.
 class DirListBox : public Control {
  public:
   using Control::Control;
@@ -213,7 +220,9 @@ class DirListBox : public Control {
 };
 
 // File list: the files of Path that match Pattern ("*.cfg"; several patterns
-// separated by ';'). FileName is the chosen file ("" for none).
+// separated by ';'), hidden and system files left out, sorted without regard
+// to case. FileName is the chosen file ("" for none); a new path or pattern
+// clears the choice. A folder that cannot be read fails with 76.
 class FileListBox : public Control {
  public:
   using Control::Control;
@@ -326,11 +335,19 @@ template <> inline ControlKind Form::KindOf<FileListBox>() { return ControlKind:
 // Message boxes. Buttons, icon and default button combine as the classic
 // constants do.
 enum MsgBoxStyle : int {
-  vbOKOnly = 0, vbOKCancel = 1, vbYesNoCancel = 3, vbYesNo = 4,
+  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+  vbRetryCancel = 5,
   vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-  vbDefaultButton1 = 0, vbDefaultButton2 = 256,
+  vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
 };
-enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+enum MsgBoxResult : int {
+  vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7
+};
+
+// The buttons of a message box style, left to right, and the one that the
+// style makes the default.
+std::vector<int> MsgBoxButtons(int style);
+int MsgBoxDefaultButton(int style);
 
 // Shows a modal message box; a CR in the text is a line break. The title
 // defaults to App().title.
@@ -368,6 +385,9 @@ class WindowBackend {
   virtual void FormHidden(Form& form) = 0;
   virtual void FormDestroyed(Form& form) = 0;
   virtual void PropertyChanged(Form& form, Control* control) = 0;
+  // A caption or text was set (control null: the form's caption). `shown` is
+  // what the screen shows: a masked box gives one mask character per letter.
+  virtual void TextSet(Form& /*form*/, Control* /*control*/, std::string_view /*shown*/) {}
   virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
   virtual void DoEvents() = 0;
   [[noreturn]] virtual void End() = 0;

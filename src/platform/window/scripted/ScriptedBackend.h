@@ -28,10 +28,15 @@ class ScriptedBackend : public WindowBackend {
   static ScriptedBackend& Install();
 
   // What the user does next, in order, delivered by Run() at top level, and by
-  // a modal form's wait, one action at a time.
+  // a modal form's wait, one action at a time. As for a person, a click, a
+  // keystroke or a close meant for a control that is hidden or disabled (or
+  // inside one that is), on a form that is not shown, or on another form
+  // than the modal one that is up, does nothing.
   void QueueClick(Control& control);
   void QueueDblClick(Control& control);
-  void QueueType(TextBox& box, std::string text);  // SetText as typing would
+  // Typing: the box's text is replaced one keystroke at a time, so Change is
+  // raised for every prefix ("a", "ab", "abc"); an empty text clears the box.
+  void QueueType(TextBox& box, std::string text);
   void QueueClose(Form& form);                     // the title bar's close button
   void QueueAction(std::function<void()> action);
 
@@ -40,11 +45,13 @@ class ScriptedBackend : public WindowBackend {
   void QueueDuringWork(std::function<void()> action, int skipDoEvents = 0);
 
   // Answers for the coming message boxes, in order. A box with no answer
-  // queued gets its default button (OK, or the default of Yes/No).
+  // queued gets its default button (OK, or the default of Yes/No). An answer
+  // that is no button of the box it meets is a test error (std::logic_error).
   void QueueAnswer(int answer);
 
   // Delivers the queued top-level actions until none is left or the program
-  // ends. True when the program ended.
+  // ends. True when the program ended. A modal form shown while no action is
+  // queued would wait for ever: that is a test error (std::logic_error).
   bool Run();
   bool Ended() const { return ended_; }
 
@@ -65,6 +72,7 @@ class ScriptedBackend : public WindowBackend {
   void FormHidden(Form& form) override;
   void FormDestroyed(Form& form) override;
   void PropertyChanged(Form& form, Control* control) override;
+  void TextSet(Form& form, Control* control, std::string_view shown) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
   void DoEvents() override;
   [[noreturn]] void End() override;
@@ -72,7 +80,13 @@ class ScriptedBackend : public WindowBackend {
   int ScreenHeightTwips() const override { return screenHeight_; }
   bool PictureSize(const std::string& hostPath, int& width, int& height) override;
 
+  // True when a person could act on the control now (see the queue above).
+  bool Reachable(const Control& control) const;
+  bool Reachable(const Form& form) const;
+
  private:
+  void DeliverDuringWork();
+  std::vector<Form*> modal_;  // modal forms up, innermost last
   std::deque<std::function<void()>> actions_;
   std::deque<std::pair<int, std::function<void()>>> duringWork_;
   std::deque<int> answers_;

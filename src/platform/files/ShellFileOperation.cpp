@@ -1,0 +1,178 @@
+#include "platform/files/ShellFileOperation.h"
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "platform/files/DosAttributes.h"
+#include "platform/files/HostNames.h"
+#include "platform/files/Machine.h"
+#include "platform/runtime/Failure.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+DWORD Win32ErrorOf(int error) {
+  switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    default: return ERROR_ACCESS_DENIED;
+  }
+}
+
+// The shell's own text for an error, as its error box shows it.
+std::string ShellErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
+    case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
+    case 112: return "There is not enough space on the disk.";
+    default: return "Access is denied.";
+  }
+}
+
+// Copies the bytes with the kernel's copy calls: copy_file_range where the
+// file systems allow it, else sendfile, else plain reads and writes.
+bool CopyBytes(int from, int to, off_t length) {
+  off_t left = length;
+  bool rangeWorks = true;
+  bool sendfileWorks = true;
+  while (left > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<off_t>(left, 1 << 30));
+    ssize_t n = -1;
+    if (rangeWorks) {
+      n = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
+      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+        rangeWorks = false;
+        continue;
+      }
+    } else if (sendfileWorks) {
+      n = ::sendfile(to, from, nullptr, chunk);
+      if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        sendfileWorks = false;
+        continue;
+      }
+    } else {
+      char buffer[65536];
+      n = ::read(from, buffer, std::min(sizeof buffer, chunk));
+      if (n > 0) {
+        ssize_t written = 0;
+        while (written < n) {
+          ssize_t w = ::write(to, buffer + written, static_cast<size_t>(n - written));
+          if (w < 0 && errno != EINTR) return false;
+          if (w > 0) written += w;
+        }
+      }
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) break;  // the source became shorter while it was copied
+    left -= n;
+  }
+  return true;
+}
+
+// Copies one host file; 0 or the Windows error code.
+DWORD CopyOneFile(const fs::path& source, fs::path destination) {
+  struct stat sourceStat;
+  if (::stat(source.c_str(), &sourceStat) != 0) return Win32ErrorOf(errno);
+  if (S_ISDIR(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
+
+  struct stat destStat;
+  if (::stat(destination.c_str(), &destStat) == 0 && S_ISDIR(destStat.st_mode))
+    destination /= source.filename();
+
+  std::error_code folderError;
+  fs::create_directories(destination.parent_path(), folderError);
+  if (folderError) return ERROR_PATH_NOT_FOUND;
+
+  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return Win32ErrorOf(errno);
+  // Beside the destination, then renamed over it: the final name never
+  // stands for half a file, and a read-only destination is replaced whole.
+  std::string temporary =
+      (destination.parent_path() / ("." + destination.filename().string() + ".velmora-XXXXXX")).string();
+  int to = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (to < 0) {
+    DWORD error = Win32ErrorOf(errno);
+    ::close(from);
+    return error;
+  }
+  bool copied = CopyBytes(from, to, sourceStat.st_size);
+  int copyErrno = errno;
+  ::close(from);
+  const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+  copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+  if (copied) platform::dosattrib::Write(temporary, platform::dosattrib::Read(source));
+  if (::close(to) != 0 && copied) {
+    copied = false;
+    copyErrno = errno;
+  }
+  if (copied && ::rename(temporary.c_str(), destination.c_str()) != 0) {
+    copied = false;
+    copyErrno = errno;
+  }
+  if (!copied) {
+    ::unlink(temporary.c_str());
+    return Win32ErrorOf(copyErrno);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
+  if (lpFileOp == nullptr || lpFileOp->pFrom == nullptr || lpFileOp->pTo == nullptr ||
+      lpFileOp->wFunc != FO_COPY)
+    return ERROR_INVALID_PARAMETER;
+  lpFileOp->fAnyOperationsAborted = FALSE;
+  // The lists end with two NULs; the first entry is the one file to copy.
+  const std::string from = lpFileOp->pFrom;
+  const std::string to = lpFileOp->pTo;
+  const bool showErrors = (lpFileOp->fFlags & FOF_NOERRORUI) == 0;
+  const auto& drives = platform::Machine::Current().Settings().drives;
+
+  DWORD error = 0;
+  fs::path source, destination;
+  try {
+    source = platform::hostnames::Resolve(drives, from);
+    destination = platform::hostnames::Resolve(drives, to);
+  } catch (const platform::Failure&) {
+    error = ERROR_PATH_NOT_FOUND;  // an unknown drive or a relative path
+  }
+
+  if (error == 0 && (lpFileOp->fFlags & FOF_NOCONFIRMATION) == 0) {
+    struct stat st;
+    if (::stat(destination.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      int answer = platform::MsgBox(
+          "This folder already contains a file called '" +
+              platform::hostnames::DisplayText(destination.filename().string()) +
+              "'.\rWould you like to replace the existing file?",
+          platform::vbYesNo | platform::vbQuestion, std::string_view("Confirm File Replace"));
+      if (answer != platform::vbYes) {
+        lpFileOp->fAnyOperationsAborted = TRUE;
+        return ERROR_CANCELLED;
+      }
+    }
+  }
+
+  if (error == 0) error = CopyOneFile(source, destination);
+  if (error != 0 && showErrors) {
+    std::string name = from;
+    size_t cut = name.find_last_of("\\/");
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    platform::MsgBox("Cannot copy " + name + ": " + ShellErrorText(error),
+                     platform::vbOKOnly | platform::vbCritical,
+                     std::string_view("Error Copying File"));
+  }
+  return static_cast<int>(error);
+}

@@ -1,0 +1,349 @@
+#include "platform/window/Window.h"
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "platform/files/Paths.h"
+#include "platform/runtime/Failure.h"
+#include "platform/window/scripted/ScriptedBackend.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int32_t kInvalidPicture = 481;
+
+// Deliberately never freed: forms that outlive main() (statics of a test
+// program) still find a backend to tell when they are destroyed.
+WindowBackend* currentBackend = nullptr;
+
+std::string Masked(const std::string& text, char mask) {
+  return mask == '\0' ? text : std::string(text.size(), mask);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- backend
+
+WindowBackend& Backend() {
+  if (currentBackend == nullptr) currentBackend = new ScriptedBackend();
+  return *currentBackend;
+}
+
+void SetBackend(std::unique_ptr<WindowBackend> backend) {
+  WindowBackend* old = currentBackend;
+  currentBackend = backend.release();
+  delete old;
+}
+
+AppInfo& App() {
+  static AppInfo app;
+  return app;
+}
+
+int ScreenWidth() { return Backend().ScreenWidthTwips(); }
+int ScreenHeight() { return Backend().ScreenHeightTwips(); }
+
+void DoEvents() { Backend().DoEvents(); }
+
+void EndProgram() { Backend().End(); }
+
+void RunGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const Failure& failure) {
+    // Nothing below handled it: tell the user and end, as the runtime of
+    // such programs does. ProgramEnd is no Failure and passes untouched.
+    MsgBox(failure.Description(), vbOKOnly, App().title);
+    EndProgram();
+  }
+}
+
+std::vector<int> MsgBoxButtons(int style) {
+  switch (style & 0xF) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+  }
+}
+
+int MsgBoxDefaultButton(int style) {
+  std::vector<int> buttons = MsgBoxButtons(style);
+  size_t index = 0;
+  if (style & vbDefaultButton3) index = 2;
+  else if (style & vbDefaultButton2) index = 1;
+  // A default beyond the last button falls back to the first, as Windows does.
+  return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+int MsgBox(std::string_view prompt, int buttons, std::optional<std::string_view> title) {
+  std::string shownTitle = title ? std::string(*title) : App().title;
+  return Backend().MessageBox(prompt, buttons, shownTitle);
+}
+
+// ---------------------------------------------------------------- controls
+
+Control::Control(Form& owner, std::string name, ControlKind kind)
+    : owner_(owner), name_(std::move(name)), kind_(kind) {}
+
+void Control::Changed() { owner_.PropertyChanged(this); }
+
+void Control::Move(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Changed();
+}
+
+void Control::SetVisible(bool visible) {
+  visible_ = visible;
+  Changed();
+}
+
+void Control::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Changed();
+}
+
+void Control::SetForeColor(Color c) {
+  foreColor_ = c;
+  Changed();
+}
+
+void Control::SetBackColor(Color c) {
+  backColor_ = c;
+  Changed();
+}
+
+void Control::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  Changed();
+}
+
+void Control::SetFont(const Font& font) {
+  font_ = font;
+  Changed();
+}
+
+void Control::SetContainer(Control* container) {
+  container_ = container;
+  Changed();
+}
+
+void Control::RaiseClick() {
+  RunGuarded([this] {
+    if (onClick) onClick();
+  });
+}
+
+void Control::RaiseDblClick() {
+  RunGuarded([this] {
+    if (onDblClick) onDblClick();
+  });
+}
+
+void Control::RaiseChange() {
+  RunGuarded([this] {
+    if (onChange) onChange();
+  });
+}
+
+void CaptionControl::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Backend().TextSet(Owner(), this, caption_);
+  Changed();
+}
+
+void CaptionControl::SetAlignment(Alignment a) {
+  alignment_ = a;
+  Changed();
+}
+
+void CaptionControl::SetWordWrap(bool wrap) {
+  wordWrap_ = wrap;
+  Changed();
+}
+
+void CaptionControl::SetDefault(bool isDefault) {
+  default_ = isDefault;
+  Changed();
+}
+
+void TextBox::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Backend().TextSet(Owner(), this, Masked(text_, passwordChar_));
+  Changed();
+  RaiseChange();
+}
+
+void TextBox::SetPasswordChar(char c) {
+  passwordChar_ = c;
+  Changed();
+}
+
+void Shape::SetBorderColor(Color c) {
+  borderColor_ = c;
+  Changed();
+}
+
+void Shape::SetBorderWidth(int pixels) {
+  borderWidth_ = pixels;
+  Changed();
+}
+
+void Line::SetPoints(int x1, int y1, int x2, int y2) {
+  x1_ = x1;
+  y1_ = y1;
+  x2_ = x2;
+  y2_ = y2;
+  Changed();
+}
+
+void Line::SetBorderColor(Color c) {
+  borderColor_ = c;
+  Changed();
+}
+
+void Line::SetBorderWidth(int pixels) {
+  borderWidth_ = pixels;
+  Changed();
+}
+
+void PictureBox::Cls() {
+  boxes_.clear();
+  Changed();
+}
+
+void PictureBox::FillBox(int left, int top, int width, int height, Color color) {
+  boxes_.push_back({left, top, width, height, color});
+  Changed();
+}
+
+// ---------------------------------------------------------------- forms
+
+Form::Form(std::string name) : name_(std::move(name)) {}
+
+Form::~Form() {
+  if (currentBackend != nullptr) currentBackend->FormDestroyed(*this);
+}
+
+CaptionControl& Form::AddCaption(std::string name, ControlKind kind) {
+  auto control = std::make_unique<CaptionControl>(*this, std::move(name), kind);
+  CaptionControl& ref = *control;
+  controls_.push_back(std::move(control));
+  return ref;
+}
+
+Control* Form::Find(std::string_view name) const {
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
+  }
+  return nullptr;
+}
+
+void Form::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  Backend().TextSet(*this, nullptr, caption_);
+  PropertyChanged(nullptr);
+}
+
+void Form::Move(int left, int top) {
+  left_ = left;
+  top_ = top;
+  PropertyChanged(nullptr);
+}
+
+void Form::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  PropertyChanged(nullptr);
+}
+
+void Form::SetBackColor(Color c) {
+  backColor_ = c;
+  PropertyChanged(nullptr);
+}
+
+void Form::SetForeColor(Color c) {
+  foreColor_ = c;
+  PropertyChanged(nullptr);
+}
+
+void Form::SetBorderStyle(BorderStyle s) {
+  borderStyle_ = s;
+  PropertyChanged(nullptr);
+}
+
+void Form::SetControlBox(bool b) {
+  controlBox_ = b;
+  PropertyChanged(nullptr);
+}
+
+void Form::SetMinMaxButtons(bool min, bool max) {
+  minButton_ = min;
+  maxButton_ = max;
+  PropertyChanged(nullptr);
+}
+
+void Form::LoadPictureFile(std::string_view windowsPath) {
+  if (windowsPath.empty()) {  // LoadPicture("") clears the picture
+    picturePath_.clear();
+    pictureWidth_ = pictureHeight_ = 0;
+    PropertyChanged(nullptr);
+    return;
+  }
+  std::filesystem::path host = HostPath(windowsPath);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(host, error)) RaiseRuntimeFailure(kFileNotFound);
+  int width = 0, height = 0;
+  if (!Backend().PictureSize(host.string(), width, height)) {
+    throw Failure(kInvalidPicture, App().title, "Invalid picture");
+  }
+  picturePath_ = host.string();
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  PropertyChanged(nullptr);
+}
+
+void Form::LoadForm() {
+  if (loaded_) return;
+  loaded_ = true;
+  RunGuarded([this] {
+    if (onLoad) onLoad();
+  });
+}
+
+void Form::Show(bool modal) {
+  LoadForm();
+  visible_ = true;
+  Backend().FormShown(*this, modal);
+}
+
+void Form::Hide() {
+  visible_ = false;
+  Backend().FormHidden(*this);
+}
+
+void Form::Centre() {
+  // Computed with fractions; the place is whole twips.
+  double left = ScreenWidth() / 2.0 - width_ / 2.0;
+  double top = ScreenHeight() / 2.0 - height_ / 2.0;
+  Move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+}
+
+void Form::RaiseClose() {
+  RunGuarded([this] {
+    if (onClose) onClose();
+    else Hide();
+  });
+}
+
+void Form::PropertyChanged(Control* control) { Backend().PropertyChanged(*this, control); }
+
+}  // namespace platform

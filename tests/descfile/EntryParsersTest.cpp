@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "descfile/EntryParsers.h"
+#include "descfile/RegistrationState.h"
+#include "platform/runtime/Failure.h"
+
+namespace {
+
+class EntryParsersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegistrationState = RegistrationStateData{};
+    for (int slot = 1; slot <= kTableSlots; ++slot) {
+      RegistrationState.SQLRegistrantTable[slot].DSN = kNotInUse;
+      RegistrationState.AccessRegistrantTable[slot].DSN = kNotInUse;
+      RegistrationState.VirtualAliasTable[slot].Alias = kNotInUse;
+    }
+  }
+
+  // The slots whose marker was written, in slot order.
+  static std::vector<int> UsedSQLSlots() {
+    std::vector<int> used;
+    for (int slot = 1; slot <= kTableSlots; ++slot)
+      if (RegistrationState.SQLRegistrantTable[slot].DSN != kNotInUse) used.push_back(slot);
+    return used;
+  }
+  static std::vector<int> UsedAliasSlots() {
+    std::vector<int> used;
+    for (int slot = 1; slot <= kTableSlots; ++slot)
+      if (RegistrationState.VirtualAliasTable[slot].Alias != kNotInUse) used.push_back(slot);
+    return used;
+  }
+};
+
+int32_t FailureNumberOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::Failure& failure) {
+    return failure.Number();
+  }
+  return 0;
+}
+
+TEST_F(EntryParsersTest, RegistrantKeyGivesSlotOrIsRefused) {
+  struct Case {
+    const char* key;
+    int slot;  // 0: refused
+  };
+  const Case cases[] = {
+      {"1:DSN", 1},     {"1:dsn", 1},      {"1 :DSN", 1},   {"  7:DSN  ", 7},
+      {"100:DSN", 100}, {"0.6:DSN", 1},    {"100.4:DSN", 100}, {"12abc:DSN", 12},
+      {"1: DSN", 0},    {"1:DSN ", 1},     {"DSN", 0},      {":DSN", 0},
+      {"0:DSN", 0},     {"101:DSN", 0},    {"0.5:DSN", 0},  {"abc:DSN", 0},
+      {"-1:DSN", 0},    {"1:TIMEOUT", 0},  {"1:", 0},       {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    SetUp();
+    std::string key = c.key;
+    std::string value = "AppSQL";
+    const bool accepted = ParseSQLEntry(key, value);
+    EXPECT_EQ(accepted, c.slot != 0);
+    if (c.slot != 0) {
+      EXPECT_EQ(UsedSQLSlots(), std::vector<int>{c.slot});
+      EXPECT_EQ(RegistrationState.SQLRegistrantTable[c.slot].DSN, "AppSQL");
+    } else {
+      EXPECT_TRUE(UsedSQLSlots().empty());
+    }
+  }
+}
+
+TEST_F(EntryParsersTest, EveryKeyWordFillsItsOwnField) {
+  std::string key, value;
+  const std::pair<const char*, std::string ODBCSQLRegistrant::*> sqlWords[] = {
+      {"DSN", &ODBCSQLRegistrant::DSN},
+      {"DRIVER", &ODBCSQLRegistrant::Driver},
+      {"SERVER", &ODBCSQLRegistrant::Server},
+      {"DATABASE", &ODBCSQLRegistrant::Database},
+      {"OEMTOANSI", &ODBCSQLRegistrant::OEMTOANSI},
+      {"USEPROCFORPREPARE", &ODBCSQLRegistrant::UseProcForPrepare},
+  };
+  for (const auto& [word, field] : sqlWords) {
+    key = std::string("3:") + word;
+    value = std::string("v-") + word;
+    EXPECT_TRUE(ParseSQLEntry(key, value)) << word;
+  }
+  for (const auto& [word, field] : sqlWords)
+    EXPECT_EQ(RegistrationState.SQLRegistrantTable[3].*field, std::string("v-") + word);
+
+  const std::pair<const char*, std::string ODBCAccessRegistrant::*> accessWords[] = {
+      {"dsn", &ODBCAccessRegistrant::DSN},
+      {"Driver", &ODBCAccessRegistrant::Driver},
+      {"ENGINE", &ODBCAccessRegistrant::Engine},
+      {"DBQ", &ODBCAccessRegistrant::DBQ},
+      {"DefaultDir", &ODBCAccessRegistrant::DefaultDir},
+  };
+  for (const auto& [word, field] : accessWords) {
+    key = std::string("4:") + word;
+    value = std::string("v-") + word;
+    EXPECT_TRUE(ParseAccessEntry(key, value)) << word;
+  }
+  for (const auto& [word, field] : accessWords)
+    EXPECT_EQ(RegistrationState.AccessRegistrantTable[4].*field, std::string("v-") + word);
+
+  // Each section knows only its own words.
+  key = "1:SERVER";
+  value = "x";
+  EXPECT_FALSE(ParseAccessEntry(key, value));
+  key = "1:ENGINE";
+  value = "x";
+  EXPECT_FALSE(ParseSQLEntry(key, value));
+  key = "1:DRIVERID";
+  value = "25";
+  EXPECT_FALSE(ParseSQLEntry(key, value));
+}
+
+TEST_F(EntryParsersTest, ValuesAreTrimmedAndALaterValueReplacesTheEarlier) {
+  std::string key = "  1:DSN ";
+  std::string value = "  App SQL\t ";
+  ASSERT_TRUE(ParseSQLEntry(key, value));
+  EXPECT_EQ(key, "1:DSN");
+  EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "App SQL\t");
+
+  key = "1:DSN";
+  value = "a=b";
+  ASSERT_TRUE(ParseSQLEntry(key, value));
+  EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "a=b");
+
+  // An empty value is stored: the slot becomes used, and incomplete.
+  key = "2:DSN";
+  value = "";
+  ASSERT_TRUE(ParseSQLEntry(key, value));
+  EXPECT_EQ(RegistrationState.SQLRegistrantTable[2].DSN, "");
+  EXPECT_EQ(UsedSQLSlots(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(EntryParsersTest, DriverIdIsTheRoundedLeadingNumber) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"25", 25}, {"25abc", 25}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {"-7", -7}, {"", 0},
+      {"2147483647", 2147483647},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string key = "9:DRIVERID";
+    std::string value = text;
+    ASSERT_TRUE(ParseAccessEntry(key, value)) << text;
+    EXPECT_EQ(RegistrationState.AccessRegistrantTable[9].DriverID, expected) << text;
+  }
+  // A DRIVERID line never makes the slot used.
+  EXPECT_EQ(RegistrationState.AccessRegistrantTable[9].DSN, kNotInUse);
+}
+
+TEST_F(EntryParsersTest, NumbersBeyondTheirRangeFailWithOverflow) {
+  EXPECT_EQ(FailureNumberOf([] {
+              std::string key = "40000:DSN", value = "x";
+              ParseSQLEntry(key, value);
+            }),
+            platform::kOverflow);
+  EXPECT_EQ(FailureNumberOf([] {
+              std::string key = "40000:DSN", value = "x";
+              ParseAccessEntry(key, value);
+            }),
+            platform::kOverflow);
+  EXPECT_EQ(FailureNumberOf([] {
+              std::string key = "1:DRIVERID", value = "3000000000";
+              ParseAccessEntry(key, value);
+            }),
+            platform::kOverflow);
+  EXPECT_EQ(FailureNumberOf([] {
+              SQLDatabaseEntry entry;
+              SplitDatabaseValue("AppDB, AppData, 40000, AppLog, 20, appdb.dmp", entry);
+            }),
+            platform::kOverflow);
+  EXPECT_TRUE(UsedSQLSlots().empty());
+}
+
+TEST_F(EntryParsersTest, AliasKeyIsTestedBeforeItIsRounded) {
+  const std::pair<const char*, int> cases[] = {
+      {"1", 1},   {"1.5", 2}, {"2.5", 2}, {"99.5", 100}, {"100", 100}, {" 12abc ", 12},
+      {"0.6", 0}, {"100.4", 0}, {"0", 0}, {"101", 0},    {"abc", 0},   {"", 0},
+  };
+  for (const auto& [text, slot] : cases) {
+    SCOPED_TRACE(text);
+    SetUp();
+    std::string key = text;
+    std::string value = "/App, \\Site, 1";
+    EXPECT_EQ(ParseAliasEntry(key, value), slot != 0);
+    if (slot != 0) {
+      EXPECT_EQ(UsedAliasSlots(), std::vector<int>{slot});
+    } else {
+      EXPECT_TRUE(UsedAliasSlots().empty());
+    }
+  }
+}
+
+TEST_F(EntryParsersTest, AliasValueNeedsExactlyTwoCommas) {
+  struct Case {
+    const char* value;
+    bool accepted;
+    const char* alias;
+    const char* path;
+    const char* flags;
+  };
+  const Case cases[] = {
+      {"/App, \\Site, 1", true, "/App", "\\Site", "1"},
+      {"  /App ,\\Site  ,  1  ", true, "/App", "\\Site", "1"},
+      {"/App, \\Site,", true, "/App", "\\Site", ""},
+      {",,", true, "", "", ""},
+      {"/App, \\Site", false, "", "", ""},
+      {"/App, \\Site, 1, 2", false, "", "", ""},
+      {"", false, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    SetUp();
+    std::string key = "5";
+    std::string value = c.value;
+    ASSERT_EQ(ParseAliasEntry(key, value), c.accepted);
+    const VirtualAlias& alias = RegistrationState.VirtualAliasTable[5];
+    if (c.accepted) {
+      EXPECT_EQ(alias.Alias, c.alias);
+      EXPECT_EQ(alias.Path, c.path);
+      EXPECT_EQ(alias.Flags, c.flags);
+    } else {
+      EXPECT_EQ(alias.Alias, kNotInUse);
+    }
+  }
+}
+
+TEST_F(EntryParsersTest, SecondAliasEntryReplacesTheWholeRecord) {
+  std::string key = "3", value = "/App, \\Site, 1";
+  ASSERT_TRUE(ParseAliasEntry(key, value));
+  key = "3";
+  value = "/Docs, \\Docs, 5";
+  ASSERT_TRUE(ParseAliasEntry(key, value));
+  const VirtualAlias& alias = RegistrationState.VirtualAliasTable[3];
+  EXPECT_EQ(alias.Alias, "/Docs");
+  EXPECT_EQ(alias.Path, "\\Docs");
+  EXPECT_EQ(alias.Flags, "5");
+}
+
+TEST(SplitDatabaseValue, SplitsSixFieldsWithTheirSizes) {
+  SQLDatabaseEntry entry;
+  ASSERT_TRUE(SplitDatabaseValue(" AppDB , AppData, 50, AppLog ,20,  appdb.dmp ", entry));
+  EXPECT_EQ(entry.DatabaseName, "AppDB");
+  EXPECT_EQ(entry.DataDevice, "AppData");
+  EXPECT_EQ(entry.DataSize, 50);
+  EXPECT_EQ(entry.LogDevice, "AppLog");
+  EXPECT_EQ(entry.LogSize, 20);
+  EXPECT_EQ(entry.DumpFile, "appdb.dmp");
+
+  const std::pair<const char*, int16_t> sizes[] = {
+      {"0", 0}, {"fifty", 0}, {"50MB", 50}, {"2.5", 2}, {"-3", -3}, {"", 0}};
+  for (const auto& [text, size] : sizes) {
+    ASSERT_TRUE(SplitDatabaseValue(std::string("D, Dev, 1, Log, ") + text + ", d.dmp", entry)) << text;
+    EXPECT_EQ(entry.LogSize, size) << text;
+  }
+}
+
+TEST(SplitDatabaseValue, RefusesAnyOtherNumberOfCommas) {
+  for (const char* value : {"AppDB, AppData, 50, AppLog, 20", "AppDB, AppData, 50, AppLog, 20, a.dmp, x",
+                            "AppDB", ""}) {
+    SQLDatabaseEntry entry;
+    entry.DatabaseName = "untouched";
+    EXPECT_FALSE(SplitDatabaseValue(value, entry)) << value;
+    EXPECT_EQ(entry.DatabaseName, "untouched") << value;
+  }
+}
+
+TEST(MidRange, TakesBothEndsInclusive) {
+  struct Case {
+    const char* text;
+    int16_t start, end;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"abcdef", 2, 4, "bcd"}, {"abcdef", 1, 6, "abcdef"}, {"abcdef", 3, 2, ""},
+      {"abcdef", 5, 9, "ef"},  {"abcdef", 7, 8, ""},       {"", 1, 0, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MidRange(c.text, c.start, c.end), c.expected) << c.text << " " << c.start << ".." << c.end;
+}
+
+TEST(EntryParsersLongLines, ValuesBeyondSixteenBitPositionsFailInsteadOfMisreading) {
+  // The format's lines are at most 32,767 characters long.
+  const std::string longValue = "/App, \\Site, " + std::string(40000, '1');
+  VirtualAlias alias;
+  EXPECT_EQ(FailureNumberOf([&] { SplitAliasValue(longValue, alias); }), platform::kOverflow);
+
+  std::string longKey = std::string(40000, ' ') + "1:DSN";  // trimmed first: fits again
+  std::string value = "AppSQL";
+  RegistrationState = RegistrationStateData{};
+  EXPECT_TRUE(ParseSQLEntry(longKey, value));
+  EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "AppSQL");
+
+  std::string colonFar = std::string(40000, '1') + ":DSN";
+  EXPECT_EQ(FailureNumberOf([&] { ParseSQLEntry(colonFar, value); }), platform::kOverflow);
+}
+
+}  // namespace

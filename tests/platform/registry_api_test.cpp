@@ -1,0 +1,253 @@
+// Conformance of the registry calls: results, dispositions, case, access
+// rights and handles, as Windows gives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/RegistryReadBack.h"
+#include "support/TestMachine.h"
+#include "platform/registry/Registry.h"
+
+using namespace registry_test;
+
+namespace {
+
+class RegistryApi : public ::testing::Test {
+ protected:
+  TestMachine machine_;
+};
+
+std::vector<std::string> SubkeyNames(HKEY key) {
+  std::vector<std::string> names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD size = sizeof name;
+    LONG r = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    EXPECT_EQ(r, ERROR_SUCCESS);
+    if (r != ERROR_SUCCESS) break;
+    EXPECT_EQ(size, std::strlen(name));
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> ValueNames(HKEY key) {
+  std::vector<std::string> names;
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD size = sizeof name;
+    LONG r = RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    EXPECT_EQ(r, ERROR_SUCCESS);
+    if (r != ERROR_SUCCESS) break;
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+TEST_F(RegistryApi, CreateMakesEveryMissingLevelAndReportsTheDisposition) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora\\Sorn\\Setup", 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_TRUE(KeyExists("SOFTWARE\\Velmora"));
+
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora\\Sorn\\Setup\\", 0, nullptr,
+                            REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryApi, OpenAndQueryReportWhatIsMissing) {
+  HKEY key = reinterpret_cast<HKEY>(1);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nowhere", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(key, nullptr);
+
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC", 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Nothing", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryApi, NamesMatchWithoutRegardToCaseAndKeepTheirFirstCase) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Velmora", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, "DataPath", "C:\\one"), ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, "DATAPATH", "C:\\two"), ERROR_SUCCESS);
+  EXPECT_EQ(ValueNames(key), std::vector<std::string>{"DataPath"});
+  RegCloseKey(key);
+
+  EXPECT_EQ(QueryText("SOFTWARE\\VELMORA", "datapath"), "C:\\two");
+  HKEY software = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software", 0, KEY_READ, &software), ERROR_SUCCESS);
+  std::vector<std::string> names = SubkeyNames(software);
+  RegCloseKey(software);
+  // The seed made "SOFTWARE"; "Software\Velmora" went into it.
+  EXPECT_EQ(names, (std::vector<std::string>{"ODBC", "Velmora"}));
+}
+
+TEST_F(RegistryApi, SubkeysEnumerateAlphabeticallyValuesInTheOrderSet) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Order", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  for (const char* name : {"beta", "Alpha", "gamma"}) {
+    HKEY sub = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(key, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(sub);
+    ASSERT_EQ(SetText(key, name, name), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(SubkeyNames(key), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+  EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"beta", "Alpha", "gamma"}));
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryApi, EnumerationReportsAShortBufferWithMoreData) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_SUCCESS);
+  char name[4];
+  DWORD size = sizeof name;  // "ODBC" needs 5 with its NUL
+  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  size = 5;
+  char enough[5];
+  EXPECT_EQ(RegEnumKeyExA(key, 0, enough, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(enough, "ODBC");
+  EXPECT_EQ(size, 4u);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryApi, QueryGivesTheSizeAndRefusesAShortBuffer) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, "Server", "SQL Server"), ERROR_SUCCESS);
+  DWORD type = 0;
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 11u);
+  BYTE small[4];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 11u);
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryApi, DefaultValueIsTheEmptyOrNullName) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetText(key, nullptr, "default"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(QueryText("SOFTWARE\\Velmora", ""), "default");
+  EXPECT_NE(HiveBytes().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora]\r\n@=\"default\"\r\n"),
+            std::string::npos);
+}
+
+// Each right guards its own calls, whatever else the handle may do.
+TEST_F(RegistryApi, AccessRightsOfTheHandleGuardEachCall) {
+  HKEY setup = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora\\Existing", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &setup, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(setup);
+
+  HKEY readOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora", 0, KEY_READ, &readOnly),
+            ERROR_SUCCESS);
+  EXPECT_EQ(SetText(readOnly, "Denied", "x"), ERROR_ACCESS_DENIED);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(readOnly, "New\\Deeper", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub,
+                            nullptr),
+            ERROR_ACCESS_DENIED);
+  // An existing subkey is only opened, which needs no right on the parent.
+  EXPECT_EQ(RegCreateKeyExA(readOnly, "Existing", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(sub);
+  RegCloseKey(readOnly);
+  EXPECT_FALSE(KeyExists("SOFTWARE\\Velmora\\New"));
+  EXPECT_EQ(QueryText("SOFTWARE\\Velmora", "Denied"), "<query failed: 2>");
+
+  HKEY writeOnly = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velmora", 0, KEY_SET_VALUE, &writeOnly),
+            ERROR_SUCCESS);
+  EXPECT_EQ(SetText(writeOnly, "Allowed", "x"), ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(writeOnly, "Allowed", nullptr, nullptr, nullptr, &size),
+            ERROR_ACCESS_DENIED);
+  char name[64];
+  size = sizeof name;
+  EXPECT_EQ(RegEnumKeyExA(writeOnly, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_ACCESS_DENIED);
+  size = sizeof name;
+  EXPECT_EQ(RegEnumValueA(writeOnly, 0, name, &size, nullptr, nullptr, nullptr, nullptr),
+            ERROR_ACCESS_DENIED);
+  RegCloseKey(writeOnly);
+}
+
+TEST_F(RegistryApi, ClosedAndUnknownHandlesAreBad) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(SetText(key, "After", "close"), ERROR_INVALID_HANDLE);
+  HKEY sub = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(key, "ODBC", 0, KEY_READ, &sub), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);  // predefined: always open
+}
+
+TEST_F(RegistryApi, MalformedArgumentsAreInvalidParameters) {
+  HKEY key = nullptr;
+  DWORD size = 4;
+  BYTE data[4];
+  struct Case {
+    const char* what;
+    LONG result;
+  };
+  const Case cases[] = {
+      {"leading backslash",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr)},
+      {"doubled backslash",
+       RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\\\ODBC", 0, KEY_READ, &key)},
+      {"level over 255 characters",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(256, 'k').c_str(), 0, nullptr, 0,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr)},
+      {"no place for the handle",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                       nullptr, nullptr)},
+      {"volatile key",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", 0, nullptr, 1, KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr)},
+      {"data without size",
+       RegQueryValueExA(HKEY_LOCAL_MACHINE, "x", nullptr, nullptr, data, nullptr)},
+      {"reserved given", RegQueryValueExA(HKEY_LOCAL_MACHINE, "x", &size, nullptr, data, &size)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, ERROR_INVALID_PARAMETER) << c.what;
+  EXPECT_FALSE(KeyExists("SOFTWARE\\X"));
+}
+
+TEST_F(RegistryApi, NewMachineHoldsTheOdbcListAndTheIisDefaultRoots) {
+  const std::string roots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
+  EXPECT_TRUE(KeyExists("SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources"));
+  EXPECT_EQ(QueryText(roots, "/"), "C:\\InetPub\\wwwroot,,1");
+  EXPECT_EQ(QueryText(roots, "/Scripts"), "C:\\InetPub\\scripts,,4");
+  EXPECT_EQ(QueryText(roots, "/iisadmin"), "C:\\WINNT\\System32\\inetsrv\\iisadmin,,1");
+}
+
+}  // namespace
