@@ -25,6 +25,10 @@ class BrowseFixture : public ::testing::Test {
     WriteFile(kit / "other.cfg", "[appearance]\r\nsetuptitle=Other Heading\r\nversion=5.00\r\n");
     WriteFile(kit / "readme.txt", "not a description file\r\n");
     installer_ = std::make_unique<frmInstaller>();
+    // The start-up road is not what these tests are about: the main window
+    // stands as the user left it on the first page, with its change handling
+    // of the description-file box in place.
+    installer_->onLoad = nullptr;
     installer_->InstallFolder.SetText("C:\\VelmoraSorn");
     installer_->DescriptionFile.SetText("C:\\VelmoraSite\\default.cfg");
     installer_->Move(300, 450);
