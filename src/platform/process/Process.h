@@ -24,6 +24,10 @@ double Shell(std::string_view commandLine, WindowStyle style = WindowStyle::Mini
 // group, "" is an empty argument, backslashes before a quote as Windows does.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
+// True while the process that Shell started with this task id runs; false
+// once it has ended (and has been reaped), and for ids Shell never gave.
+bool TaskRunning(double taskId);
+
 // Blocks without spinning until a console window may have opened or closed,
 // or until `milliseconds` have passed.
 void WaitForConsoleChange(int milliseconds);

@@ -1,0 +1,104 @@
+// Shell: starts a program or a batch file of the machine as a host process,
+// with an argument vector built by Windows' rules and never through a shell,
+// so no character of the command line can change what runs.
+#include <spawn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/files/Machine.h"
+#include "platform/files/Paths.h"
+#include "platform/process/ConsoleWindows.h"
+#include "platform/process/Process.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+bool IsBatchFile(const std::string& windowsPath) {
+  const std::string kind = LCase(Right(windowsPath, 4));
+  return kind == ".bat" || kind == ".cmd";
+}
+
+std::filesystem::path ProgramHostPath(const std::string& windowsPath) {
+  std::filesystem::path host;
+  try {
+    host = HostPath(windowsPath);
+  } catch (const Failure&) {
+    // An unknown drive, a relative path or an unholdable name: the program
+    // cannot be found, as Windows would say of it.
+    RaiseRuntimeFailure(kFileNotFound);
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(host, error)) RaiseRuntimeFailure(kFileNotFound);
+  return host;
+}
+
+// Starts argv[0] (searched on the host's PATH when it holds no slash) with
+// standard input from /dev/null, the program's other descriptors closed and
+// the signals a window system may have changed set back to their defaults.
+pid_t Spawn(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  sigaddset(&defaults, SIGCHLD);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return 0;
+  return pid;
+}
+
+}  // namespace
+
+// The window style has no effect on the host: console windows are not drawn,
+// and every batch owns its console whether shown or hidden, as on Windows.
+double Shell(std::string_view commandLine, WindowStyle /*style*/) {
+  const std::vector<std::string> words = SplitCommandLine(commandLine);
+  if (words.empty() || words[0].empty()) RaiseRuntimeFailure(kInvalidProcedureCall);
+
+  const std::filesystem::path program = ProgramHostPath(words[0]);
+  const bool batch = IsBatchFile(words[0]);
+
+  std::vector<std::string> argv;
+  if (batch) argv.push_back(Machine::Current().Settings().batchInterpreter);
+  argv.push_back(program.string());
+  for (size_t i = 1; i < words.size(); ++i) argv.push_back(ToUtf8(words[i]));
+  if (argv[0].empty()) RaiseRuntimeFailure(kInvalidProcedureCall);
+
+  const pid_t pid = Spawn(argv);
+  if (pid <= 0) RaiseRuntimeFailure(kInvalidProcedureCall);
+  consoles::AddTask(pid, batch);
+  return static_cast<double>(pid);
+}
+
+}  // namespace platform
