@@ -154,7 +154,12 @@ class TextView : public QLineEdit, public ControlView {
     ControlView::Sync();
     SetColours(this, QPalette::Text, box_.ForeColor(), QPalette::Base, box_.BackColor());
     QString text = ToQString(box_.Text());
-    if (this->text() != text) setText(text);
+    if (this->text() != text) {
+      setText(text);
+      // A text set by the program shows from its start, as an edit box
+      // does, unless the user is typing in the box.
+      if (!hasFocus()) setCursorPosition(0);
+    }
     char mask = box_.PasswordChar();
     if (mask != maskShown_) {
       maskShown_ = mask;

@@ -1,0 +1,68 @@
+// The real program on a real X display: velmora-setup under Xvfb, clicked
+// through from the first page to Finish by a script that acts as a person
+// would (xdotool), on the demo kit placed beside the program by the build.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TestMachine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool OnPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
+  if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
+  // The test program lies in build/tests, the program and its kit in build/.
+  fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  fs::path setup = build / "velmora-setup";
+  if (!fs::exists(setup) || !fs::exists(build / "default.cfg")) {
+    GTEST_SKIP() << "velmora-setup and its demo kit are not built";
+  }
+
+  TestMachine machine;  // the program's machine: a fresh folder of its own
+  const std::string password = "Secret42";
+  fs::path transcript = machine.Folder() / "clickthrough.log";
+  fs::path batchLog = machine.DriveC() / "VelmoraSorn" / "Scripts" / "batches.log";
+  std::string command =
+      "VELMORA_MACHINE=" + Quoted(machine.Folder().string()) +
+      " VELMORA_SA_PASSWORD=" + Quoted(password) +
+      " QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1024x768x24' sh " +
+      Quoted(std::string(VELMORA_TEST_DATA) + "/window_clickthrough.sh") + " " +
+      Quoted(setup.string()) + " " + Quoted(password) + " " + Quoted(batchLog.string()) + " " +
+      Quoted(transcript.string());
+  int status = std::system(command.c_str());
+  std::string log = ReadFile(transcript);
+  ASSERT_EQ(status, 0) << log;
+
+  // What the installation leaves on the machine, as a person would look.
+  std::string page = ReadFile(machine.DriveC() / "VelmoraSorn" / "default.htm");
+  EXPECT_FALSE(page.empty()) << log;
+  EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
+  std::string batches = ReadFile(batchLog);
+  EXPECT_NE(batches.find("login:         SA"), std::string::npos) << batches;
+  EXPECT_NE(batches.find("password:      8 characters"), std::string::npos) << batches;
+  EXPECT_NE(batches.find("cleanup.bat"), std::string::npos) << batches;
+  EXPECT_EQ(log.find(password), std::string::npos) << "the password was shown in the program's output";
+}
+
+}  // namespace
