@@ -250,6 +250,18 @@ TEST_F(QtWindowTest, ModalShowReturnsWhenTheFormIsHidden) {
   EXPECT_FALSE(qt::WindowShown(prompt));
 }
 
+TEST_F(QtWindowTest, FormDestroyedByItsOwnButtonGoesQuietly) {
+  auto prompt = std::make_unique<Form>("frmGetPassword");
+  Command3D& ok = prompt->AddCaption("Command1", ControlKind::CommandButton);
+  ok.Move(3240, 1200, 855, 495);
+  ok.SetCaption("OK");
+  ok.onClick = [&] { prompt.reset(); };
+  prompt->Show();
+  qt::UserClick(ok);
+  DoEvents();
+  EXPECT_EQ(prompt, nullptr);
+}
+
 TEST_F(QtWindowTest, PictureSizeComesFromTheImageAndRefusesOtherFiles) {
   WriteBitmap(machine.DriveC() / "back.bmp", 44, 42, 0x000000);
   std::ofstream(machine.DriveC() / "text.bmp") << "no picture";

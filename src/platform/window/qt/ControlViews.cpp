@@ -93,6 +93,8 @@ class PanelView : public QWidget, public ControlView {
     qDrawShadePanel(&painter, rect(), palette(), false, 1, nullptr);
     painter.setFont(ToQFont(panel_.GetFont()));
     painter.setPen(ToQColor(panel_.ForeColor()));
+    // A 3-D panel centres its caption by default; the shared caption model
+    // starts at Left, so Left stands for that default here.
     painter.drawText(rect().adjusted(2, 1, -2, -1),
                      AlignmentFlags(panel_.GetAlignment() == Alignment::Left ? Alignment::Center
                                                                              : panel_.GetAlignment()) |

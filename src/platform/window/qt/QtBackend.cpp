@@ -93,7 +93,15 @@ void QtWindowBackend::FormHidden(Form& form) {
 
 void QtWindowBackend::FormDestroyed(Form& form) {
   if (auto wait = modalWaits_.find(&form); wait != modalWaits_.end()) wait->second->quit();
-  windows_.erase(&form);
+  auto found = windows_.find(&form);
+  if (found == windows_.end()) return;
+  // The form may be destroyed from inside one of its own handlers (a button's
+  // click): the widgets go once that event is over. Hidden, they draw nothing
+  // and take no input meanwhile, so nothing reads the form that is gone.
+  FormWindow* window = found->second.release();
+  windows_.erase(found);
+  window->hide();
+  window->deleteLater();
 }
 
 void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
