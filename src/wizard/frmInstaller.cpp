@@ -5,6 +5,7 @@
 
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
+#include "wizard/ProgramIcon.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ frmInstaller::frmInstaller()
   SetMinMaxButtons(false, false);
   SetBackColor(kGrey);
   SetForeColor(kBlue);
+  SetIcon(ProgramIcon());
 
   Place(DescriptionFile, 1440, 4560, 3135, 375, kSansBold975);
   DescriptionFile.SetForeColor(kBlue);

@@ -1,5 +1,6 @@
 // The start-up road of the main window, its Change handling and its status
 // line, on the scripted window system.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,28 @@ TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
                                               "Label8: Initializing Setup Options",
                                               "Percentage: 1%",
                                               "Label8: Initializing setup program"}));
+}
+
+TEST_F(Start, TheWindowHasItsControlsInTheOrderOfTheForm) {
+  std::vector<std::string> names;
+  for (const auto& control : form->Controls()) names.push_back(control->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "DescriptionFile", "InstallFolder", "StatusBar", "Label8", "Percentage",
+                       "Shape3", "HelpBtn", "VersionText", "Label7", "Shape2", "Label6", "Shape1",
+                       "SetupTitle", "ExitBtn", "BrowseBtn2", "Label5", "Label4", "NextBtn",
+                       "BackBtn", "BrowseBtn1", "Label3", "Label2", "Label1"}));
+  EXPECT_EQ(form->Label8.Container(), &form->StatusBar);
+  EXPECT_EQ(form->GetBorderStyle(), platform::BorderStyle::FixedSingle);
+  EXPECT_FALSE(form->ControlBox());
+  EXPECT_FALSE(form->MinButton());
+  EXPECT_FALSE(form->MaxButton());
+
+  const auto& icon = form->GetIcon();
+  ASSERT_EQ(icon.width, 32);
+  ASSERT_EQ(icon.height, 32);
+  ASSERT_EQ(icon.pixels.size(), 32u * 32u);
+  std::set<platform::Color> colours(icon.pixels.begin(), icon.pixels.end());
+  EXPECT_LE(colours.size(), 16u);
 }
 
 TEST_F(Start, CentresTheWindowOnTheScreen) {
