@@ -180,6 +180,8 @@ frmInstaller::frmInstaller()
   DescriptionFile.onChange = [this] { DescriptionFile_Change(); };
   BrowseBtn1.onClick = [this] { BrowseBtn1_Click(); };
   BrowseBtn2.onClick = [this] { BrowseBtn2_Click(); };
+  NextBtn.onClick = [this] { NextBtn_Click(); };
+  BackBtn.onClick = [this] { BackBtn_Click(); };
   HelpBtn.onClick = [this] { HelpBtn_Click(); };
   ExitBtn.onClick = [this] { ExitBtn_Click(); };
 }
