@@ -47,7 +47,11 @@ int ScreenHeight() { return Backend().ScreenHeightTwips(); }
 
 void DoEvents() { Backend().DoEvents(); }
 
-void EndProgram() { Backend().End(); }
+void EndProgram() {
+  Backend().End();
+  // A backend's End never returns; should one ever do, end all the same.
+  throw ProgramEnd{};
+}
 
 void RunGuarded(const std::function<void()>& handler) {
   try {

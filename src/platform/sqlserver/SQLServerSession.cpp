@@ -1,0 +1,538 @@
+#include "platform/sqlserver/SQLServerSession.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include "platform/files/Machine.h"
+#include "platform/files/Paths.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+#include "platform/sqlserver/PasswordHash.h"
+#include "platform/sqlserver/SQLServer.h"
+#include "platform/sqlserver/ServerFailures.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t kBytesPerMB = 1024 * 1024;
+constexpr int32_t kMasterDeviceMB = 25;
+constexpr int kCatalogueVersion = 1;
+
+// The databases every server has, with the space they take on the master
+// device.
+struct SystemDatabase {
+  const char* name;
+  int32_t sizeMB;
+};
+constexpr SystemDatabase kSystemDatabases[] = {{"master", 17}, {"model", 1}, {"tempdb", 2}};
+
+bool IsSystemDatabase(const std::string& name) {
+  for (const SystemDatabase& db : kSystemDatabases) {
+    if (SameText(name, db.name)) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void RaiseCatalogueError(sqlite3* db, int code) {
+  const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  const std::string file = Machine::Current().CataloguePath().string();
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    RaiseServerMessage(1222, "HYT00",
+                       "Lock request time out period exceeded (catalogue " + file + ").");
+  }
+  RaiseServerMessage(823, "HY000",
+                     "I/O error (" + detail + ") detected during access of the catalogue " +
+                         file + ".");
+}
+
+// A prepared statement with its parameters bound by position from 1.
+class Query {
+ public:
+  Query(sqlite3* db, const char* sql) : db_(db) {
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    if (rc != SQLITE_OK) RaiseCatalogueError(db, rc);
+  }
+  ~Query() { sqlite3_finalize(statement_); }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  Query& Bind(int index, const std::string& text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& BindBlob(int index, const std::string& bytes) {
+    sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+    return *this;
+  }
+  Query& Bind(int index, int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
+    return *this;
+  }
+
+  // True while there is a row.
+  bool Step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    RaiseCatalogueError(db_, rc);
+  }
+  void Run() {
+    while (Step()) {
+    }
+  }
+
+  std::string Text(int column) const {
+    const auto* text = sqlite3_column_text(statement_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string();
+  }
+  std::string Blob(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+    return bytes ? std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement_, column)))
+                 : std::string();
+  }
+  int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+void Execute(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  sqlite3_free(message);
+  if (rc != SQLITE_OK) RaiseCatalogueError(db, rc);
+}
+
+// BEGIN IMMEDIATE takes the write lock at once, so the checks made inside
+// the transaction still hold when it commits. Rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { Execute(db_, "BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    Execute(db_, "COMMIT");
+    committed_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool committed_ = false;
+};
+
+const char* kSchema = R"sql(
+CREATE TABLE logins (
+  name TEXT PRIMARY KEY COLLATE NOCASE,
+  salt BLOB NOT NULL,
+  iterations INTEGER NOT NULL,
+  hash BLOB NOT NULL
+);
+CREATE TABLE devices (
+  name TEXT PRIMARY KEY COLLATE NOCASE,
+  physical_location TEXT NOT NULL,
+  size_mb INTEGER NOT NULL,
+  type INTEGER NOT NULL
+);
+CREATE TABLE databases (
+  name TEXT PRIMARY KEY COLLATE NOCASE,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE database_fragments (
+  database TEXT NOT NULL COLLATE NOCASE REFERENCES databases(name),
+  device TEXT NOT NULL COLLATE NOCASE REFERENCES devices(name),
+  usage TEXT NOT NULL CHECK (usage IN ('data', 'log')),
+  size_mb INTEGER NOT NULL
+);
+CREATE TABLE database_options (
+  database TEXT NOT NULL COLLATE NOCASE REFERENCES databases(name),
+  option TEXT NOT NULL,
+  value INTEGER NOT NULL,
+  PRIMARY KEY (database, option)
+);
+CREATE TABLE loads (
+  id INTEGER PRIMARY KEY,
+  database TEXT NOT NULL COLLATE NOCASE REFERENCES databases(name),
+  dump_path TEXT NOT NULL,
+  size_bytes INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  loaded_at TEXT NOT NULL
+);
+)sql";
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+// Creates the device file, sparse, at its size. The errno of the failure,
+// 0 on success.
+int CreateSparseFile(const std::filesystem::path& hostPath, int64_t bytes) {
+  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  int error = 0;
+  if (::ftruncate(fd, bytes) != 0) error = errno;
+  ::close(fd);
+  if (error != 0) ::unlink(hostPath.c_str());
+  return error;
+}
+
+// The operating system's error as the server quotes it.
+std::string WindowsErrorText(int error) {
+  switch (error) {
+    case EEXIST: return "80(The file exists.)";
+    case ENOENT:
+    case ENOTDIR: return "3(The system cannot find the path specified.)";
+    case EACCES:
+    case EPERM:
+    case EROFS: return "5(Access is denied.)";
+    case ENOSPC:
+    case EFBIG: return "112(There is not enough space on the disk.)";
+    default: return "31(A device attached to the system is not functioning.)";
+  }
+}
+
+[[noreturn]] void RaiseCreateFileError(int error, const std::string& location) {
+  RaiseServerMessage(kSqlCreateFileError, "42000",
+                     "CREATE FILE encountered operating system error " + WindowsErrorText(error) +
+                         " while attempting to open or create the physical file '" + location +
+                         "'.");
+}
+
+std::string FromCatalogue(const std::string& utf8) { return FromUtf8(utf8); }
+
+}  // namespace
+
+SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
+  const std::filesystem::path file = Machine::Current().CataloguePath();
+  const int rc = sqlite3_open_v2(file.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3* failed = db_;
+    db_ = nullptr;
+    const std::string detail = failed ? sqlite3_errmsg(failed) : sqlite3_errstr(rc);
+    sqlite3_close(failed);
+    RaiseServerMessage(823, "HY000", "I/O error (" + detail +
+                                         ") detected during access of the catalogue " +
+                                         file.string() + ".");
+  }
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
+  try {
+    Execute(db_, "PRAGMA foreign_keys = ON");
+    CreateCatalogue();
+  } catch (const Failure&) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+SQLServerSession::~SQLServerSession() { sqlite3_close(db_); }
+
+void SQLServerSession::CreateCatalogue() {
+  {
+    Query version(db_, "PRAGMA user_version");
+    if (version.Step() && version.Int(0) >= kCatalogueVersion) return;
+  }
+  Transaction transaction(db_);
+  // Another program may have created it while this one waited for the lock.
+  {
+    Query version(db_, "PRAGMA user_version");
+    if (version.Step() && version.Int(0) >= kCatalogueVersion) return;
+  }
+  Execute(db_, kSchema);
+
+  const std::string dataDirectory = Machine::Current().Settings().sqlDataDirectory;
+  std::string masterLocation = dataDirectory;
+  if (masterLocation.empty() || masterLocation.back() != '\\') masterLocation += '\\';
+  masterLocation += "MASTER.DAT";
+  const std::filesystem::path masterFile = HostPath(masterLocation);
+  std::error_code ignored;
+  std::filesystem::create_directories(masterFile.parent_path(), ignored);
+  if (!std::filesystem::exists(masterFile)) {
+    const int error = CreateSparseFile(masterFile, kMasterDeviceMB * kBytesPerMB);
+    if (error != 0) RaiseCreateFileError(error, masterLocation);
+  }
+  Query(db_, "INSERT INTO devices VALUES ('master', ?, ?, 0)")
+      .Bind(1, ToUtf8(masterLocation))
+      .Bind(2, int64_t{kMasterDeviceMB})
+      .Run();
+  const std::string now = UtcNow();
+  for (const SystemDatabase& db : kSystemDatabases) {
+    Query(db_, "INSERT INTO databases VALUES (?, ?)").Bind(1, db.name).Bind(2, now).Run();
+    Query(db_, "INSERT INTO database_fragments VALUES (?, 'master', 'data', ?)")
+        .Bind(1, db.name)
+        .Bind(2, int64_t{db.sizeMB})
+        .Run();
+  }
+
+  // The password of sa is the administrator's choice when the server is
+  // installed; without one it is empty, as a fresh server of this kind had.
+  const char* saPassword = std::getenv("VELMORA_SA_PASSWORD");
+  const PasswordHash hash = HashPassword(saPassword ? FromUtf8(saPassword) : std::string());
+  Query(db_, "INSERT INTO logins VALUES ('sa', ?, ?, ?)")
+      .BindBlob(1, hash.salt)
+      .Bind(2, int64_t{hash.iterations})
+      .BindBlob(3, hash.hash)
+      .Run();
+  Execute(db_, ("PRAGMA user_version = " + std::to_string(kCatalogueVersion)).c_str());
+  transaction.Commit();
+}
+
+bool SQLServerSession::LoginMatches(const std::string& login, const std::string& password) {
+  PasswordHash stored;
+  {
+    Query query(db_, "SELECT salt, iterations, hash FROM logins WHERE name = ?");
+    query.Bind(1, ToUtf8(login));
+    if (!query.Step()) return false;
+    stored.salt = query.Blob(0);
+    stored.iterations = static_cast<int32_t>(query.Int(1));
+    stored.hash = query.Blob(2);
+  }
+  return PasswordMatches(password, stored);
+}
+
+std::vector<DeviceRecord> SQLServerSession::ReadDevices() {
+  std::vector<DeviceRecord> devices;
+  Query query(db_,
+              "SELECT name, physical_location, size_mb, type FROM devices ORDER BY name");
+  while (query.Step()) {
+    devices.push_back({FromCatalogue(query.Text(0)), FromCatalogue(query.Text(1)),
+                       static_cast<int32_t>(query.Int(2)), static_cast<int32_t>(query.Int(3))});
+  }
+  return devices;
+}
+
+void SQLServerSession::AddDevice(const DeviceRecord& device) {
+  if (!IsSqlIdentifier(device.name)) {
+    RaiseServerMessage(kSqlNotAnIdentifier, "42000",
+                       "'" + device.name + "' is not a valid identifier.");
+  }
+  if (device.sizeMB < kMinDeviceSizeMB || device.sizeMB > kMaxDeviceSizeMB) {
+    RaiseServerMessage(kSqlDeviceSizeOutOfRange, "42000",
+                       "The size of device '" + device.name + "' (" +
+                           std::to_string(device.sizeMB) + " MB) is out of range. It must be from " +
+                           std::to_string(kMinDeviceSizeMB) + " to " +
+                           std::to_string(kMaxDeviceSizeMB) + " MB.");
+  }
+  if (device.type != kDatabaseDevice && device.type != kDiskDumpDevice) {
+    RaiseServerMessage(kSqlDeviceTypeUnknown, "42000",
+                       "Device type " + std::to_string(device.type) +
+                           " is not known. Use 0 for a database device or 2 for a disk dump "
+                           "device.");
+  }
+
+  Transaction transaction(db_);
+  {
+    Query exists(db_, "SELECT name FROM devices WHERE name = ?");
+    exists.Bind(1, device.name);
+    if (exists.Step()) {
+      RaiseServerMessage(kSqlDeviceExists, "42000",
+                         "Device '" + FromCatalogue(exists.Text(0)) + "' already exists.");
+    }
+  }
+  std::filesystem::path hostFile;
+  try {
+    hostFile = HostPath(device.physicalLocation);
+  } catch (const Failure&) {
+    RaiseCreateFileError(ENOENT, device.physicalLocation);
+  }
+  const int error = CreateSparseFile(hostFile, device.sizeMB * kBytesPerMB);
+  if (error != 0) RaiseCreateFileError(error, device.physicalLocation);
+  try {
+    Query(db_, "INSERT INTO devices VALUES (?, ?, ?, ?)")
+        .Bind(1, device.name)
+        .Bind(2, ToUtf8(device.physicalLocation))
+        .Bind(3, int64_t{device.sizeMB})
+        .Bind(4, int64_t{device.type})
+        .Run();
+    transaction.Commit();
+  } catch (const Failure&) {
+    // The file was ours alone: no device may be left without its record.
+    std::error_code ignored;
+    std::filesystem::remove(hostFile, ignored);
+    throw;
+  }
+}
+
+std::vector<std::string> SQLServerSession::ReadDatabases() {
+  std::vector<std::string> names;
+  Query query(db_, "SELECT name FROM databases ORDER BY name");
+  while (query.Step()) names.push_back(FromCatalogue(query.Text(0)));
+  return names;
+}
+
+void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) {
+  Transaction transaction(db_);
+  {
+    Query exists(db_, "SELECT name FROM databases WHERE name = ?");
+    exists.Bind(1, statement.name);
+    if (exists.Step()) {
+      RaiseServerMessage(kSqlDatabaseExists, "42000",
+                         "Database '" + FromCatalogue(exists.Text(0)) + "' already exists.");
+    }
+  }
+
+  // What the statement asks of each device, by the device's own name.
+  std::map<std::string, int64_t> requested;
+  auto check = [&](const DeviceFragment& fragment) -> std::string {
+    Query device(db_, "SELECT name, size_mb, type FROM devices WHERE name = ?");
+    device.Bind(1, fragment.device);
+    if (!device.Step()) {
+      RaiseServerMessage(kSqlNoSuchDevice, "42000",
+                         "Could not find a database device named '" + fragment.device +
+                             "'. CREATE DATABASE failed.");
+    }
+    const std::string name = device.Text(0);
+    if (device.Int(2) != kDatabaseDevice) {
+      RaiseServerMessage(kSqlNoSuchDevice, "42000",
+                         "Device '" + name + "' is not a database device. CREATE DATABASE failed.");
+    }
+    if (fragment.sizeMB < 1) {
+      RaiseServerMessage(kSqlDeviceSizeTooSmall, "42000",
+                         "CREATE DATABASE failed. The size given for device '" + name +
+                             "' must be at least 1 MB.");
+    }
+    requested[name] += fragment.sizeMB;
+    return name;
+  };
+  for (const DeviceFragment& fragment : statement.data) check(fragment);
+  for (const DeviceFragment& fragment : statement.log) check(fragment);
+
+  for (const auto& [device, megabytes] : requested) {
+    Query used(db_,
+               "SELECT d.size_mb - COALESCE((SELECT SUM(f.size_mb) FROM database_fragments f "
+               "WHERE f.device = d.name), 0) FROM devices d WHERE d.name = ?");
+    used.Bind(1, device);
+    used.Step();
+    const int64_t freeMB = used.Int(0);
+    if (megabytes > freeMB) {
+      RaiseServerMessage(kSqlDeviceFull, "42000",
+                         "CREATE DATABASE failed. Could not allocate enough disk space for a new "
+                         "database on the named disks. Device '" +
+                             FromCatalogue(device) + "' has " + std::to_string(freeMB) +
+                             " MB free; " + std::to_string(megabytes) + " MB were requested.");
+    }
+  }
+
+  Query(db_, "INSERT INTO databases VALUES (?, ?)").Bind(1, statement.name).Bind(2, UtcNow()).Run();
+  auto record = [&](const DeviceFragment& fragment, const char* usage) {
+    Query(db_, "INSERT INTO database_fragments VALUES (?, ?, ?, ?)")
+        .Bind(1, statement.name)
+        .Bind(2, fragment.device)
+        .Bind(3, usage)
+        .Bind(4, fragment.sizeMB)
+        .Run();
+  };
+  for (const DeviceFragment& fragment : statement.data) record(fragment, "data");
+  for (const DeviceFragment& fragment : statement.log) record(fragment, "log");
+  transaction.Commit();
+}
+
+void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
+  Transaction transaction(db_);
+  std::string name;
+  int64_t databaseMB = 0;
+  {
+    Query database(db_,
+                   "SELECT d.name, (SELECT COALESCE(SUM(f.size_mb), 0) FROM database_fragments f "
+                   "WHERE f.database = d.name) FROM databases d WHERE d.name = ?");
+    database.Bind(1, statement.name);
+    if (!database.Step()) {
+      RaiseServerMessage(kSqlDatabaseNotFound, "42000",
+                         "Attempt to locate entry in Sysdatabases for database '" +
+                             statement.name +
+                             "' by name failed - no entry found under that name. Make sure that "
+                             "name is entered properly.");
+    }
+    name = database.Text(0);
+    databaseMB = database.Int(1);
+  }
+  if (IsSystemDatabase(name)) {
+    RaiseServerMessage(kSqlSystemDatabaseLoad, "42000",
+                       "LOAD DATABASE cannot load the system database '" + name + "'.");
+  }
+
+  auto cannotOpen = [&]() {
+    RaiseServerMessage(kSqlCannotOpenDump, "42000",
+                       "Cannot open backup device '" + statement.dumpPath +
+                           "'. Device error or device off line. See the SQL Server error log "
+                           "for more details.");
+  };
+  std::filesystem::path dump;
+  try {
+    dump = HostPath(statement.dumpPath);
+  } catch (const Failure&) {
+    cannotOpen();
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(dump, error)) cannotOpen();
+  const auto bytes = static_cast<int64_t>(std::filesystem::file_size(dump, error));
+  if (error) cannotOpen();
+  if (bytes > databaseMB * kBytesPerMB) {
+    const int64_t neededMB = (bytes + kBytesPerMB - 1) / kBytesPerMB;
+    RaiseServerMessage(kSqlDumpTooLarge, "42000",
+                       "Data on dump will not fit into current database. Need " +
+                           std::to_string(neededMB) + " Mbyte database.");
+  }
+  const std::string checksum = FileSha256(dump.string());
+  if (checksum.empty()) cannotOpen();
+
+  Query(db_, "INSERT INTO loads (database, dump_path, size_bytes, sha256, loaded_at) "
+             "VALUES (?, ?, ?, ?, ?)")
+      .Bind(1, name)
+      .Bind(2, ToUtf8(statement.dumpPath))
+      .Bind(3, bytes)
+      .Bind(4, checksum)
+      .Bind(5, UtcNow())
+      .Run();
+  transaction.Commit();
+}
+
+bool SQLServerSession::Option(const std::string& database, const char* option) {
+  Query query(db_, "SELECT value FROM database_options WHERE database = ? AND option = ?");
+  query.Bind(1, database).Bind(2, option);
+  return query.Step() && query.Int(0) != 0;
+}
+
+void SQLServerSession::SetOption(const std::string& database, const char* option, bool on) {
+  Transaction transaction(db_);
+  {
+    Query exists(db_, "SELECT 1 FROM databases WHERE name = ?");
+    exists.Bind(1, database);
+    if (!exists.Step()) {
+      RaiseServerMessage(kSqlDatabaseNotFound, "42000",
+                         "Attempt to locate entry in Sysdatabases for database '" + database +
+                             "' by name failed - no entry found under that name. Make sure that "
+                             "name is entered properly.");
+    }
+  }
+  Query(db_, "INSERT INTO database_options VALUES (?, ?, ?) "
+             "ON CONFLICT (database, option) DO UPDATE SET value = excluded.value")
+      .Bind(1, database)
+      .Bind(2, option)
+      .Bind(3, int64_t{on ? 1 : 0})
+      .Run();
+  transaction.Commit();
+}
+
+}  // namespace platform

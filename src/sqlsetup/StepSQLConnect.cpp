@@ -1,0 +1,60 @@
+// Step 8: the connection to the SQL Server of this machine, and its data
+// directory.
+#include <string>
+
+#include "descfile/RegistrationState.h"
+#include "lister/SetupState.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+#include "platform/window/Window.h"
+#include "sqlsetup/SQLSetupCommon.h"
+#include "wizard/frmInstaller.h"
+
+bool frmInstaller::StepSQLConnect() {
+  // A fresh SysInfo on every run looks the Windows directory up again.
+  RegistrationState.oSysInfo.Release();
+  RegistrationState.oSysInfo->INIT();
+
+  Label1.SetCaption("Setting Up SQL connection");
+
+  // Both connect forms are tried whatever the first one did; a failure of
+  // either one means no connection.
+  bool failed = false;
+  try {
+    platform::DoEvents();
+  } catch (const platform::Failure&) {
+    failed = true;
+  }
+  platform::SQLServer& server = SQLServerOf(*this);
+  try {
+    server.Connect(SetupState.sMachineName, SetupState.sSQLLogin, SetupState.sSQLPassword,
+                   std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  } catch (const platform::Failure&) {
+    failed = true;
+  }
+  try {
+    server.Connect(SetupState.sMachineName, SetupState.sSQLLogin, SetupState.sSQLPassword);
+  } catch (const platform::Failure&) {
+    failed = true;
+  }
+  if (failed) {
+    platform::MsgBox("Could not connect to SQL Server. Please try again", platform::vbOKOnly,
+                     kSQLSetupTitle);
+    // Step 8 runs on by itself, so the sequencer runs it again at once.
+    iStep = static_cast<int16_t>(iStep - 1);
+    return true;
+  }
+
+  // The data directory is the folder of the master device's file, cut exactly
+  // before its name as the server reports it.
+  const std::string masterFile = server.Devices().Item("Master").PhysicalLocation();
+  const int32_t at = platform::InStr(masterFile, "MASTER.DAT");
+  if (at == 0) {
+    throw platform::Failure(platform::kInvalidProcedureCall, "VELMORA",
+                            "The SQL Server data directory cannot be found: the master device's "
+                            "file " +
+                                masterFile + " is not named MASTER.DAT.");
+  }
+  SetupState.sSQLDataDir = platform::Left(masterFile, at - 1);
+  return true;
+}

@@ -1,0 +1,59 @@
+// Step 9, for each [SQL Devices] entry: a database device of the entry's name
+// and size, unless the server has one of that name already.
+#include <string>
+
+#include "lister/SetupState.h"
+#include "platform/files/Paths.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Text.h"
+#include "platform/window/Window.h"
+#include "sqlsetup/SQLSetupCommon.h"
+#include "wizard/frmInstaller.h"
+
+bool frmInstaller::StepSQLDevices(const std::string& DeviceName, int16_t DeviceSize,
+                                  int16_t DeviceType) {
+  platform::DoEvents();
+  BackBtn.SetVisible(false);
+  Label1.SetCaption(
+      "Creating SQL DB devices\r\rSetup will now create SQL Server database devices.");
+  UpdateStatus("Creating Database Device" + DeviceName, 30);
+  try {
+    CreateDevice(DeviceName, DeviceSize, DeviceType);
+    platform::DoEvents();
+    return true;
+  } catch (const platform::Failure&) {
+    // One text for every failure: the likeliest cause is a file left behind
+    // by an earlier installation.
+    platform::MsgBox(
+        "An error occured while setup was attempting to create a SQL-Server database device.  "
+        "A file named " +
+            DeviceName +
+            " already exists and must be deleted before "
+            "Setup can create a new device using the same name.",
+        platform::vbOKOnly, kSQLSetupTitle);
+    return false;
+  }
+}
+
+void frmInstaller::CreateDevice(const std::string& strDevName, int16_t iDevSize,
+                                int16_t iDevType) {
+  Label1.SetCaption("Now creating device: " + strDevName);
+  RequirePlainName(strDevName, "device name");
+
+  platform::SQLServer& server = SQLServerOf(*this);
+  for (const platform::Device& device : server.Devices()) {
+    if (device.Name() == strDevName) return;  // letter case counts here
+  }
+
+  platform::Device device;
+  device.SetName(strDevName);
+  if (iDevType == 2) {
+    device.SetPhysicalLocation(platform::ProgramFolder() + "\\dbDumps\\" + strDevName);
+  } else {
+    device.SetPhysicalLocation(platform::Trim(SetupState.sSQLDataDir) +
+                               platform::Trim(strDevName) + ".Dat");
+  }
+  device.SetSize(iDevSize);
+  device.SetType(iDevType);
+  server.Devices().Add(device);
+}
