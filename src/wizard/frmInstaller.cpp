@@ -174,6 +174,10 @@ frmInstaller::frmInstaller()
   Label1.SetWordWrap(true);
   Label1.SetCaption("Setup will install Velmora Sorn in the following destination folder.");
 
+  onLoad = [this] { Form_Load(); };
+  DescriptionFile.onChange = [this] { DescriptionFile_Change(); };
+  BrowseBtn1.onClick = [this] { BrowseBtn1_Click(); };
+  BrowseBtn2.onClick = [this] { BrowseBtn2_Click(); };
   HelpBtn.onClick = [this] { HelpBtn_Click(); };
   ExitBtn.onClick = [this] { ExitBtn_Click(); };
 }

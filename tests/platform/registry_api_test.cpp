@@ -237,9 +237,15 @@ TEST_F(RegistryApi, MalformedArgumentsAreInvalidParameters) {
       {"data without size",
        RegQueryValueExA(HKEY_LOCAL_MACHINE, "x", nullptr, nullptr, data, nullptr)},
       {"reserved given", RegQueryValueExA(HKEY_LOCAL_MACHINE, "x", &size, nullptr, data, &size)},
+      // The hive is text lines: a name with a line break could not be kept.
+      {"key name with a line break",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\X\nY", 0, nullptr, 0, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr)},
+      {"value name with a line break", SetText(HKEY_LOCAL_MACHINE, "a\rb", "x")},
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, ERROR_INVALID_PARAMETER) << c.what;
   EXPECT_FALSE(KeyExists("SOFTWARE\\X"));
+  EXPECT_EQ(platform::LastRegistryError(), "");
 }
 
 TEST_F(RegistryApi, NewMachineHoldsTheOdbcListAndTheIisDefaultRoots) {

@@ -70,12 +70,16 @@ RegKey* Find(RegKey& root, const std::vector<std::string>& path) {
   return key;
 }
 
+// A line break in a name could not be written into the hive's lines; the
+// hive would no longer read.
+bool HoldsLineBreak(std::string_view name) { return name.find_first_of("\r\n") != name.npos; }
+
 // The levels of a sub-key argument: null and "" are the key itself.
 std::optional<std::vector<std::string>> Levels(LPCSTR subKey) {
   auto levels = registry::SplitKeyPath(subKey ? subKey : "");
   if (!levels) return std::nullopt;
   for (const auto& level : *levels) {
-    if (level.size() > kMaxKeyNameLength) return std::nullopt;
+    if (level.size() > kMaxKeyNameLength || HoldsLineBreak(level)) return std::nullopt;
   }
   return levels;
 }
@@ -200,7 +204,9 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwT
   auto open = Resolve(hKey);
   if (!open) return ERROR_INVALID_HANDLE;
   if (!(open->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-  if (!lpData && cbData != 0) return ERROR_INVALID_PARAMETER;
+  if ((!lpData && cbData != 0) || HoldsLineBreak(ValueName(lpValueName))) {
+    return ERROR_INVALID_PARAMETER;
+  }
   std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
   LONG result = ERROR_SUCCESS;
   try {

@@ -1,0 +1,15 @@
+// The first page's two browse buttons: the dialog takes the main window's
+// place until its OK or Cancel brings the main window back.
+#include "dialogs/frmBrowse.h"
+#include "dialogs/frmBrowseFile.h"
+#include "wizard/frmInstaller.h"
+
+void frmInstaller::BrowseBtn1_Click() {
+  Hide();
+  Browse().Show();
+}
+
+void frmInstaller::BrowseBtn2_Click() {
+  Hide();
+  BrowseFile().Show();
+}

@@ -1,0 +1,52 @@
+// A fresh machine with the scripted window system, every slot of the three
+// tables free (as at start-up) and the destination folder C:\SITE.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "descfile/RegistrationState.h"
+#include "lister/SetupState.h"
+#include "platform/registry/Registry.h"
+#include "platform/runtime/Failure.h"
+#include "platform/window/scripted/ScriptedBackend.h"
+#include "support/TestMachine.h"
+
+class RegistrationTest : public ::testing::Test {
+ protected:
+  RegistrationTest() : backend_(platform::ScriptedBackend::Install()) {
+    for (int slot = 1; slot <= kTableSlots; ++slot) {
+      RegistrationState.SQLRegistrantTable[slot].DSN = kNotInUse;
+      RegistrationState.AccessRegistrantTable[slot].DSN = kNotInUse;
+      RegistrationState.VirtualAliasTable[slot].Alias = kNotInUse;
+    }
+    SetupState.sDestFolder = "C:\\SITE";
+    // The hive of a new machine is written at its first use.
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+      RegCloseKey(key);
+    }
+  }
+
+  // True when `step` ended the program.
+  static bool EndsProgram(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const platform::ProgramEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : backend_.MessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  TestMachine machine_;
+  platform::ScriptedBackend& backend_;
+};

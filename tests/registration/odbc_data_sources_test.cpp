@@ -1,0 +1,204 @@
+// The ODBC data sources written from the two registrant tables.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RegistrationFixture.h"
+#include "registration/OdbcDataSources.h"
+#include "support/RegistryReadBack.h"
+
+using namespace registry_test;
+
+namespace {
+
+const std::string kOdbcIni = "SOFTWARE\\ODBC\\ODBC.INI\\";
+const std::string kList = "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources";
+
+// The values of a key, in their order, as name=text (REG_SZ without its NUL)
+// or name=dword:n.
+std::vector<std::string> ValuesOf(const std::string& keyPath) {
+  std::vector<std::string> values;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return {"<no key>"};
+  }
+  for (DWORD i = 0;; ++i) {
+    char name[256];
+    DWORD nameSize = sizeof name;
+    BYTE data[512];
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) {
+      break;
+    }
+    std::string text(reinterpret_cast<char*>(data), dataSize);
+    if (type == REG_SZ && !text.empty() && text.back() == '\0') {
+      text.pop_back();
+      values.push_back(std::string(name) + "=" + text);
+    } else if (type == REG_DWORD && dataSize == 4) {
+      uint32_t n = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+      values.push_back(std::string(name) + "=dword:" + std::to_string(n));
+    } else {
+      values.push_back(std::string(name) + "=<type " + std::to_string(type) + ">");
+    }
+  }
+  RegCloseKey(key);
+  return values;
+}
+
+ODBCSQLRegistrant SqlSource(const std::string& dsn) {
+  return {dsn, "SQLSRV32.DLL", "WEBSRV", "1", "sorn", "No"};
+}
+
+ODBCAccessRegistrant AccessSource(const std::string& dsn) {
+  return {"Jet", dsn, "odbcjt32.dll", "sorn.mdb", "Data", 25};
+}
+
+class OdbcDataSources : public RegistrationTest {};
+
+TEST_F(OdbcDataSources, SqlServerSourceIsWrittenValueByValue) {
+  RegistrationState.SQLRegistrantTable[2] = SqlSource("SornSQL");
+  RegisterSQLDataSources();
+
+  EXPECT_EQ(ValuesOf(kOdbcIni + "SornSQL"),
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\SQLSRV32.DLL", "Server=WEBSRV",
+                                      "UseProcForPrepare=1", "Database=sorn", "OEMTOANSI=No",
+                                      "Trusted_Connection="}));
+  EXPECT_EQ(QueryBytes(kOdbcIni + "SornSQL", "Trusted_Connection"), std::string("\0", 1));
+  EXPECT_EQ(ValuesOf(kList), (std::vector<std::string>{"SornSQL=SQL Server"}));
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+}
+
+TEST_F(OdbcDataSources, AccessSourceIsWrittenWithItsEngineKeys) {
+  RegistrationState.AccessRegistrantTable[4] = AccessSource("SornDB");
+  RegistrationState.AccessRegistrantTable[9] = AccessSource("SornNeg");
+  RegistrationState.AccessRegistrantTable[9].DriverID = -2;
+  RegisterAccessDataSources();
+
+  EXPECT_EQ(ValuesOf(kOdbcIni + "SornDB"),
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\odbcjt32.dll",
+                                      "DBQ=C:\\SITE\\Data\\sorn.mdb", "DefaultDir=C:\\SITE\\Data",
+                                      "DriverID=dword:25", "FIL=MS Access;", "UID=admin"}));
+  EXPECT_EQ(ValuesOf(kOdbcIni + "SornDB\\Engines"), std::vector<std::string>{});
+  EXPECT_EQ(ValuesOf(kOdbcIni + "SornDB\\Engines\\Jet"), std::vector<std::string>{});
+  EXPECT_EQ(QueryBytes(kOdbcIni + "SornNeg", "DriverID"), "\xfe\xff\xff\xff");
+  EXPECT_EQ(ValuesOf(kList), (std::vector<std::string>{"SornDB=Microsoft Access Driver (*.mdb)",
+                                                       "SornNeg=Microsoft Access Driver (*.mdb)"}));
+}
+
+TEST_F(OdbcDataSources, FieldsAreJoinedAsTheyStand) {
+  SetupState.sDestFolder = "C:\\SITE\\";  // typed with a trailing backslash
+  RegistrationState.oSysInfo->SetWinDir("");
+  RegistrationState.AccessRegistrantTable[1] = AccessSource("SornDB");
+  RegisterAccessDataSources();
+  EXPECT_EQ(QueryText(kOdbcIni + "SornDB", "Driver"), "\\System32\\odbcjt32.dll");
+  EXPECT_EQ(QueryText(kOdbcIni + "SornDB", "DBQ"), "C:\\SITE\\\\Data\\sorn.mdb");
+}
+
+TEST_F(OdbcDataSources, FreeTablesWriteAndShowNothing) {
+  RegistrationState.SQLRegistrantTable[5].Server = "ignored";  // a free slot's fields mean nothing
+  const std::string before = HiveBytes();
+  RegisterSQLDataSources();
+  RegisterAccessDataSources();
+  EXPECT_EQ(HiveBytes(), before);
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+}
+
+struct IncompleteCase {
+  const char* what;
+  bool access;
+  std::function<void()> spoil;  // makes slot 3 incomplete
+  std::string dsn;
+};
+
+class OdbcIncomplete : public RegistrationTest,
+                       public ::testing::WithParamInterface<IncompleteCase> {};
+
+// An incomplete slot anywhere keeps the whole table out of the registry;
+// what earlier steps wrote stays.
+TEST_P(OdbcIncomplete, EndsTheProgramBeforeAnythingOfTheTableIsWritten) {
+  const IncompleteCase& c = GetParam();
+  RegistrationState.SQLRegistrantTable[1] = SqlSource("Earlier");
+  RegisterSQLDataSources();
+  ASSERT_EQ(ValuesOf(kList).size(), 1u);
+
+  RegistrationState.SQLRegistrantTable[1].DSN = kNotInUse;
+  RegistrationState.SQLRegistrantTable[2] = SqlSource("Before");
+  RegistrationState.SQLRegistrantTable[3] = SqlSource("Sorn3");
+  RegistrationState.AccessRegistrantTable[2] = AccessSource("Before");
+  RegistrationState.AccessRegistrantTable[3] = AccessSource("Sorn3");
+  c.spoil();
+
+  EXPECT_TRUE(EndsProgram(c.access ? RegisterAccessDataSources : RegisterSQLDataSources));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Incomplete information in description file for DSN " + c.dsn});
+  ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend_.MessageBoxes()[0].title, "VELMORA");
+  EXPECT_EQ(backend_.MessageBoxes()[0].buttons, platform::vbOKOnly);
+  EXPECT_FALSE(KeyExists(kOdbcIni + "Before"));
+  EXPECT_EQ(ValuesOf(kList), std::vector<std::string>{"Earlier=SQL Server"});
+  EXPECT_EQ(QueryText(kOdbcIni + "Earlier", "Server"), "WEBSRV");
+}
+
+auto& Sql3() { return RegistrationState.SQLRegistrantTable[3]; }
+auto& Access3() { return RegistrationState.AccessRegistrantTable[3]; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OdbcIncomplete,
+    ::testing::Values(
+        IncompleteCase{"SqlDriver", false, [] { Sql3().Driver = ""; }, "Sorn3"},
+        IncompleteCase{"SqlServer", false, [] { Sql3().Server = ""; }, "Sorn3"},
+        IncompleteCase{"SqlUseProcForPrepare", false, [] { Sql3().UseProcForPrepare = ""; }, "Sorn3"},
+        IncompleteCase{"SqlDatabase", false, [] { Sql3().Database = ""; }, "Sorn3"},
+        IncompleteCase{"SqlOemToAnsi", false, [] { Sql3().OEMTOANSI = ""; }, "Sorn3"},
+        IncompleteCase{"SqlEmptyDsn", false, [] { Sql3().DSN = ""; }, ""},
+        IncompleteCase{"SqlFirstOfTwo", false,
+                       [] {
+                         Sql3().Server = "";
+                         RegistrationState.SQLRegistrantTable[7] = SqlSource("Sorn7");
+                         RegistrationState.SQLRegistrantTable[7].Driver = "";
+                       },
+                       "Sorn3"},
+        IncompleteCase{"AccessEngine", true, [] { Access3().Engine = ""; }, "Sorn3"},
+        IncompleteCase{"AccessDriver", true, [] { Access3().Driver = ""; }, "Sorn3"},
+        IncompleteCase{"AccessDbq", true, [] { Access3().DBQ = ""; }, "Sorn3"},
+        IncompleteCase{"AccessDefaultDir", true, [] { Access3().DefaultDir = ""; }, "Sorn3"},
+        IncompleteCase{"AccessDriverIdZero", true, [] { Access3().DriverID = 0; }, "Sorn3"},
+        IncompleteCase{"AccessEmptyDsn", true, [] { Access3().DSN = ""; }, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(OdbcDataSources, TheLaterSlotOfOneDsnWins) {
+  RegistrationState.SQLRegistrantTable[1] = SqlSource("Sorn");
+  RegistrationState.SQLRegistrantTable[2] = SqlSource("Sorn");
+  RegistrationState.SQLRegistrantTable[2].Server = "LATER";
+  RegisterSQLDataSources();
+  EXPECT_EQ(QueryText(kOdbcIni + "Sorn", "Server"), "LATER");
+}
+
+TEST_F(OdbcDataSources, AnAccessSourceOverASqlSourceKeepsTheValuesItDoesNotWrite) {
+  RegistrationState.SQLRegistrantTable[1] = SqlSource("Sorn");
+  RegisterSQLDataSources();
+  RegistrationState.AccessRegistrantTable[1] = AccessSource("Sorn");
+  RegisterAccessDataSources();
+  EXPECT_EQ(ValuesOf(kOdbcIni + "Sorn"),
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\odbcjt32.dll", "Server=WEBSRV",
+                                      "UseProcForPrepare=1", "Database=sorn", "OEMTOANSI=No",
+                                      "Trusted_Connection=", "DBQ=C:\\SITE\\Data\\sorn.mdb",
+                                      "DefaultDir=C:\\SITE\\Data", "DriverID=dword:25",
+                                      "FIL=MS Access;", "UID=admin"}));
+  EXPECT_EQ(ValuesOf(kList), std::vector<std::string>{"Sorn=Microsoft Access Driver (*.mdb)"});
+}
+
+TEST_F(OdbcDataSources, WithoutTheListKeyTheSourceIsWrittenButNotListed) {
+  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n");
+  RegistrationState.SQLRegistrantTable[1] = SqlSource("Sorn");
+  RegisterSQLDataSources();
+  EXPECT_EQ(QueryText(kOdbcIni + "Sorn", "Database"), "sorn");
+  EXPECT_FALSE(KeyExists(kList));
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+}
+
+}  // namespace

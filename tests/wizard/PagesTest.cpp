@@ -1,0 +1,254 @@
+// The input and notice pages, the layout switching and the Exit and Help
+// buttons, each driven directly on a loaded main window.
+#include <string>
+#include <vector>
+
+#include "WizardTest.h"
+#include "lister/SetupState.h"
+
+namespace {
+
+class Pages : public WizardTest {
+ protected:
+  void SetUp() override { ASSERT_FALSE(StartAndRun()); }
+
+  // The names of the visible controls that belong to the first page.
+  std::vector<std::string> VisibleFirstPageControls() const {
+    std::vector<std::string> names;
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                             "InstallFolder", "BrowseBtn1", "DescriptionFile", "BrowseBtn2",
+                             "Shape1", "Shape2"}) {
+      if (form->Find(name)->Visible()) names.push_back(name);
+    }
+    return names;
+  }
+
+  // True when `text` appears in any caption, text or message box so far.
+  bool ShownAnywhere(const std::string& text) const {
+    for (const auto& c : ui.Captions())
+      if (c.text.find(text) != std::string::npos) return true;
+    for (const auto& box : ui.MessageBoxes())
+      if (box.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+const std::vector<std::string> kWholeFirstPage = {
+    "Label1", "Label2",        "Label3",     "Label4",          "Label5",     "Label6", "Label7",
+    "InstallFolder", "BrowseBtn1", "DescriptionFile", "BrowseBtn2", "Shape1", "Shape2"};
+
+TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
+  form->InstallFolder.SetText("D:\\Typed");
+  for (int run = 0; run < 2; ++run) {
+    form->HideEm();
+    EXPECT_TRUE(VisibleFirstPageControls().empty()) << "run " << run;
+    EXPECT_TRUE(form->Shape3.Visible());
+    EXPECT_EQ(form->Shape3.BorderColor(), 0xFFFFFFu);
+  }
+  EXPECT_EQ(form->InstallFolder.Text(), "D:\\Typed");
+  EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
+}
+
+TEST_F(Pages, RestoreEmBringsBackTheFirstPageWithTheDefaultDestination) {
+  form->StepInputPass1();  // leaves the box masked
+  form->InstallFolder.SetText("D:\\Typed");
+  form->HideEm();
+  WriteKitFile("setup.cfg", "[APPEARANCE]\nDESTPATH = \\Other\nBkgroundBitMap = setup.bmp\n");
+
+  form->RestoreEm();
+  EXPECT_EQ(VisibleFirstPageControls(), kWholeFirstPage);
+  EXPECT_FALSE(form->Shape3.Visible());
+  EXPECT_EQ(form->InstallFolder.Text(), "\\Other");
+  EXPECT_EQ(form->InstallFolder.PasswordChar(), '\0');
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup will install Velmora Sorn in the following destination folder.");
+}
+
+TEST_F(Pages, RestoreEmWithAnUnreadableDescriptionFileEmptiesTheDestination) {
+  for (const char* box : {"", "C:\\Kit\\missing.cfg", "C:\\Kit"}) {
+    form->DescriptionFile.SetText(box);
+    form->HideEm();
+    form->RestoreEm();
+    EXPECT_EQ(VisibleFirstPageControls(), kWholeFirstPage) << box;
+    EXPECT_EQ(form->InstallFolder.Text(), "") << box;
+    EXPECT_EQ(form->DescriptionFile.Text(), box);
+  }
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
+  form->ResetSetupFrm();
+  EXPECT_EQ(VisibleFirstPageControls(), (std::vector<std::string>{"Label1", "Shape1"}));
+  EXPECT_EQ(form->Label1.Caption(), "");
+  EXPECT_EQ(form->Shape1.Left(), 240);
+  EXPECT_EQ(form->Shape1.Top(), 960);
+  EXPECT_EQ(form->Shape1.Width(), 6135);
+  EXPECT_EQ(form->Shape1.Height(), 4445);
+  EXPECT_FALSE(form->Shape3.Visible());
+}
+
+TEST_F(Pages, MachineNameComesFromTheComputerName) {
+  SetMachineSetting("machine", "computer_name", "WEB01");
+  form->StepCheckMachine();
+  EXPECT_EQ(SetupState.sMachineName, "WEB01");
+  form->StepInputLogin1();
+  EXPECT_EQ(form->Label1.Caption(),
+            "SQL Login Name\r\rPlease enter your SQL system administrator (SA) login name for "
+            "machine WEB01:");
+  form->StepInputPass1();
+  EXPECT_EQ(form->Label1.Caption(),
+            "SQL Password\r\rPlease enter your SQL system administrator (SA) password for machine "
+            "WEB01:");
+}
+
+TEST_F(Pages, DestinationIsRecordedInUpperCaseAsTyped) {
+  struct Case {
+    const char* typed;
+    const char* recorded;
+  };
+  for (Case c : {Case{"c:\\webapp\\site", "C:\\WEBAPP\\SITE"}, Case{" d:\\x y\\", " D:\\X Y\\"},
+                 Case{" ", " "}}) {
+    form->iStep = 1;
+    form->InstallFolder.SetText(c.typed);
+    form->StepInputDrive2();
+    EXPECT_EQ(SetupState.sDestFolder, c.recorded);
+    EXPECT_EQ(form->iStep, 1);
+  }
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(Pages, AnEmptyDestinationIsReportedAndStepsBackByTwo) {
+  SetupState.sDestFolder = "C:\\BEFORE";
+  form->iStep = 1;
+  form->InstallFolder.SetText("");
+  form->StepInputDrive2();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                "The Installation Folder path is invalid - please enter a correct "
+                                "path."});
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::vbOKOnly);
+  EXPECT_EQ(form->iStep, -1);
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
+}
+
+TEST_F(Pages, LoginIsConfirmedAsTyped) {
+  form->StepInputLogin1();
+  EXPECT_EQ(form->InstallFolder.Text(), "SA");
+  EXPECT_TRUE(form->InstallFolder.Visible());
+  EXPECT_TRUE(form->BackBtn.Visible());
+  for (const char* login : {"sa", " "}) {
+    form->InstallFolder.SetText(login);
+    form->StepInputLogin2();
+    EXPECT_EQ(SetupState.sSQLLogin, login);
+    EXPECT_FALSE(form->InstallFolder.Visible());
+    EXPECT_EQ(form->Label1.Caption(), std::string("The login name is :\r\r") + login +
+                                          "\r\r  If this is not correct, please select 'Back' "
+                                          "button.");
+  }
+}
+
+TEST_F(Pages, AnEmptyLoginBringsTheLoginPageBack) {
+  SetupState.sSQLLogin = "admin";
+  form->iStep = 3;
+  form->StepInputLogin1();
+  form->InstallFolder.SetText("");
+  form->StepInputLogin2();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
+  EXPECT_EQ(form->iStep, 2);
+  EXPECT_EQ(SetupState.sSQLLogin, "admin");
+  EXPECT_EQ(form->InstallFolder.Text(), "SA");
+  EXPECT_TRUE(form->InstallFolder.Visible());
+}
+
+TEST_F(Pages, ThePasswordIsMaskedAndShownNowhere) {
+  form->StepInputLogin1();
+  form->StepInputPass1();
+  EXPECT_EQ(form->InstallFolder.PasswordChar(), '*');
+  EXPECT_EQ(form->InstallFolder.Text(), "");
+  ui.QueueType(form->InstallFolder, "Se3r#t");
+  Run();
+  form->StepInputPass2();
+  EXPECT_EQ(SetupState.sSQLPassword, "Se3r#t");
+  EXPECT_FALSE(form->InstallFolder.Visible());
+  EXPECT_EQ(form->Label1.Caption(),
+            "The password is :\r\r******\r\r  If this is not correct, please select the 'Back' "
+            "button.");
+  EXPECT_FALSE(ShownAnywhere("Se3r#t"));
+
+  // Back on the login page the box is plain again.
+  form->StepInputLogin1();
+  EXPECT_EQ(form->InstallFolder.PasswordChar(), '\0');
+  EXPECT_EQ(form->InstallFolder.Text(), "SA");
+}
+
+TEST_F(Pages, AnEmptyPasswordIsAccepted) {
+  SetupState.sSQLPassword = "old";
+  form->StepInputPass1();
+  form->StepInputPass2();
+  EXPECT_EQ(SetupState.sSQLPassword, "");
+  EXPECT_EQ(form->Label1.Caption(),
+            "The password is blank.  If this is correct, please select the 'Next' button.");
+}
+
+TEST_F(Pages, NoticesReplaceTheMessageArea) {
+  form->StepUserInfo1();
+  EXPECT_EQ(VisibleFirstPageControls(), std::vector<std::string>{"Label1"});
+  EXPECT_TRUE(form->BackBtn.Visible());
+  EXPECT_EQ(form->Label1.Caption(),
+            "Please ensure that you've installed SQL Server, and IIS in accordance with the "
+            "printed installation instructions.\r\rClick on the'Next' button if this has been "
+            "done, otherwise you should 'Exit' setup.");
+  form->StepStopIIS();
+  EXPECT_FALSE(form->InstallFolder.Visible());
+  EXPECT_EQ(form->Label1.Caption(),
+            "Stop IIS\r\rPlease stop the WWW service now using the Microsoft Internet Service "
+            "Manager, if it is running.\r\rClick on 'Next' once service has been stopped.");
+}
+
+// Exit and Help.
+TEST_F(Pages, HelpShowsTheInstructionsOnlyAtTheStart) {
+  form->iAtStart = true;
+  form->HelpBtn.RaiseClick();
+  form->iAtStart = false;
+  form->HelpBtn.RaiseClick();
+  ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+  for (const auto& box : ui.MessageBoxes()) {
+    EXPECT_EQ(box.title, "Setup Help");
+    EXPECT_EQ(box.buttons, platform::vbOKOnly | platform::vbInformation);
+  }
+  EXPECT_EQ(ui.MessageBoxes()[0].text,
+            "This setup program will install Velmora Sorn on your server using the drive, path, "
+            "and desription file you choose.\r\rINSTRUCTIONS:\r\r1:   Select a Description File "
+            "(.cfg) to use for this installation or use the default shown.\r\r2:   Select a "
+            "Destination Drive and Folder to install this application in.\r\rClick on the 'Next' "
+            "button to contiune with setup when ready.");
+  EXPECT_EQ(ui.MessageBoxes()[1].text,
+            "Setup is gathering information and performing setup operations. You may use the "
+            "'Back' Button, 'Exit' Button, \r'Next' button, or let the installation continue.");
+}
+
+TEST_F(Pages, ExitAsksAndEndsOnlyOnYes) {
+  ui.QueueClick(form->ExitBtn);
+  ui.QueueAnswer(platform::vbNo);
+  EXPECT_FALSE(Run());
+  ui.QueueClick(form->ExitBtn);  // no answer queued: the default button, No
+  EXPECT_FALSE(Run());
+  ui.QueueClick(form->ExitBtn);
+  ui.QueueAnswer(platform::vbYes);
+  EXPECT_TRUE(Run());
+
+  ASSERT_EQ(ui.MessageBoxes().size(), 3u);
+  for (const auto& box : ui.MessageBoxes()) {
+    EXPECT_EQ(box.text, "Do you want to exit setup?");
+    EXPECT_EQ(box.title, "Exit Setup?");
+    EXPECT_EQ(box.buttons, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+  }
+}
+
+TEST_F(Pages, FinishEndsWithoutAQuestion) {
+  form->ExitBtn.SetCaption("&Finish");
+  ui.QueueClick(form->ExitBtn);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+}  // namespace

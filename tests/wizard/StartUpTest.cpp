@@ -1,0 +1,188 @@
+// The start-up road of the main window, its Change handling and its status
+// line, on the scripted window system.
+#include <string>
+#include <vector>
+
+#include "WizardTest.h"
+#include "descfile/RegistrationState.h"
+#include "platform/files/Paths.h"
+
+namespace {
+
+using Start = WizardTest;
+
+TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
+  EXPECT_FALSE(StartAndRun());
+
+  EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
+  EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
+  EXPECT_EQ(form->PicturePath(), KitPath("setup.bmp"));
+  EXPECT_EQ(form->PictureWidth(), 16);
+  EXPECT_EQ(form->Label8.Caption(), "Initializing setup program");
+  EXPECT_EQ(form->Percentage.Caption(), "1%");
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_TRUE(form->iAtStart);
+  EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "Not In Use");
+  EXPECT_EQ(RegistrationState.VirtualAliasTable[100].Alias, "Not In Use");
+  EXPECT_TRUE(MessageTexts().empty());
+
+  for (const auto& control : form->Controls()) {
+    bool hidden = control->Name() == "BackBtn" || control->Name() == "Shape3";
+    EXPECT_EQ(control->Visible(), !hidden) << control->Name();
+  }
+  // From the texts the window is made with: the status text changes once
+  // more while the percentage stays at 1.
+  std::vector<std::string> status(ui.Log().begin(), ui.Log().end());
+  EXPECT_EQ(status, (std::vector<std::string>{"Label8: Preparing Setup", "Percentage: 0%",
+                                              "Label8: Initializing Setup Options",
+                                              "Percentage: 1%",
+                                              "Label8: Initializing setup program"}));
+}
+
+TEST_F(Start, CentresTheWindowOnTheScreen) {
+  ui.SetScreenSize(800 * 15, 601 * 15);
+  StartAndRun();
+  EXPECT_EQ(form->Width(), 6600);
+  EXPECT_EQ(form->Height(), 6330);
+  EXPECT_EQ(form->Left(), (800 * 15 - 6600) / 2);
+  EXPECT_NEAR(form->Top(), (601 * 15 - 6330) / 2.0, 0.5);
+}
+
+TEST_F(Start, MissingKeysReadAsEmptyTexts) {
+  WriteKitFile("setup.cfg",
+               "[appearance]\nBkgroundBitMap = setup.bmp\ndestpath = \\WebApp\n[Batches]\n");
+  EXPECT_FALSE(StartAndRun());
+  EXPECT_EQ(form->SetupTitle.Caption(), "");
+  EXPECT_EQ(form->VersionText.Caption(), "Version ");
+  EXPECT_EQ(form->InstallFolder.Text(), "\\WebApp");
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+// Description files and pictures that the start-up cannot use: each ends the
+// program after one message box, and none is a crash.
+struct BadStart {
+  const char* name;
+  const char* defaultCfg;  // nullptr: no default.cfg at all
+  bool lfOnly;
+  const char* setupCfg;    // nullptr: setup.cfg as in the kit
+  const char* picture;     // nullptr: setup.bmp as in the kit
+  const char* message;
+};
+
+void PrintTo(const BadStart& c, std::ostream* os) { *os << c.name; }
+
+class StartFails : public WizardTest, public ::testing::WithParamInterface<BadStart> {};
+
+TEST_P(StartFails, WithOneMessageAndTheEndOfTheProgram) {
+  const BadStart& c = GetParam();
+  if (c.defaultCfg == nullptr) {
+    std::filesystem::remove(KitPath("default.cfg"));
+  } else {
+    WriteKitFile("default.cfg", c.defaultCfg, c.lfOnly);
+  }
+  if (c.setupCfg != nullptr) WriteKitFile("setup.cfg", c.setupCfg);
+  if (c.picture != nullptr) WriteKitFile("setup.bmp", c.picture, true);
+
+  EXPECT_TRUE(StartAndRun());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(ui.MessageBoxes().at(0).title, "VELMORA");
+}
+
+const char kNoAppearance[] =
+    "Initialization Failure: APPEARANCE Not found\rin the DESCRIPTION FILE!  Aborting Setup!";
+
+INSTANTIATE_TEST_SUITE_P(
+    BadKits, StartFails,
+    ::testing::Values(
+        BadStart{"NoDefaultCfg", nullptr, false, nullptr, nullptr, "File not found"},
+        BadStart{"EmptyDefaultCfg", "", false, nullptr, nullptr, kNoAppearance},
+        BadStart{"DefaultCfgWithoutAppearance", "[Batches]\nsetup.bat, 0\n", false, nullptr,
+                 nullptr, kNoAppearance},
+        // One single line: the section is found but no key in it, so the box
+        // names the program's folder itself and the next read fails there.
+        BadStart{"LineFeedsOnly", "[appearance]\ndescfile = setup.cfg\n", true, nullptr, nullptr,
+                 "Path/File access error"},
+        BadStart{"DescfileNamesAFolder", "[appearance]\ndescfile = Site\n", false, nullptr,
+                 nullptr, "Path/File access error"},
+        BadStart{"DescfileNamesNoFile", "[appearance]\ndescfile = other.cfg\n", false, nullptr,
+                 nullptr, "File not found"},
+        BadStart{"DescfileWithoutAppearance", "[appearance]\ndescfile = setup.cfg\n", false,
+                 "[Virtual Aliases]\nREGBASE = x\n", nullptr, kNoAppearance},
+        BadStart{"PictureMissing", "[appearance]\ndescfile = setup.cfg\n", false,
+                 "[appearance]\nBkgroundBitMap = none.bmp\n", nullptr, "File not found"},
+        BadStart{"PictureKeyMissing", "[appearance]\ndescfile = setup.cfg\n", false,
+                 "[appearance]\nsetuptitle = T\n", nullptr, "File not found"},
+        BadStart{"PictureBroken", "[appearance]\ndescfile = setup.cfg\n", false, nullptr,
+                 "BM this is no picture", "Invalid picture"}),
+    [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
+
+// The Change handling of the description-file box.
+using DescriptionFileChange = WizardTest;
+
+TEST_F(DescriptionFileChange, RereadsHeadingAndBareVersionFromEachReadableFile) {
+  WriteKitFile("other.cfg", "[appearance]\nsetuptitle = Other Product\nversion = 4.1\n");
+  StartAndRun();
+
+  // Typed one character at a time: only the complete name is readable.
+  const std::string target = "C:\\Kit\\other.cfg";
+  for (size_t n = 1; n <= target.size(); ++n) {
+    ui.QueueType(form->DescriptionFile, target.substr(0, n));
+  }
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Other Product");
+  EXPECT_EQ(form->VersionText.Caption(), "4.1");
+  EXPECT_TRUE(MessageTexts().empty());
+  // The default destination is not read again.
+  EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
+}
+
+TEST_F(DescriptionFileChange, KeepsTheLastHeadingWhileTheBoxNamesNoReadableFile) {
+  StartAndRun();
+  for (const char* text : {"", "C:\\Kit", "C:\\Kit\\missing.cfg", "Q:\\nodrive.cfg", "C:\\Kit\\"}) {
+    ui.QueueType(form->DescriptionFile, text);
+  }
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(DescriptionFileChange, AReadableFileWithoutAppearanceEndsTheProgram) {
+  WriteKitFile("plain.txt", "nothing here\n");
+  StartAndRun();
+  ui.QueueType(form->DescriptionFile, "C:\\Kit\\plain.txt");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoAppearance});
+}
+
+// The status line.
+using StatusLine = WizardTest;
+
+TEST_F(StatusLine, ShowsThePercentageOnlyWhenItIsOneOrMore) {
+  struct Case {
+    int16_t pct;
+    const char* shown;
+  };
+  form->Percentage.SetCaption("42%");
+  for (Case c : {Case{0, "42%"}, Case{-5, "42%"}, Case{1, "1%"}, Case{100, "100%"},
+                 Case{0, "100%"}, Case{250, "250%"}}) {
+    int doEvents = ui.DoEventsCount();
+    form->UpdateStatus("Working " + std::to_string(c.pct), c.pct);
+    EXPECT_EQ(form->Label8.Caption(), "Working " + std::to_string(c.pct));
+    EXPECT_EQ(form->Percentage.Caption(), c.shown) << c.pct;
+    EXPECT_EQ(ui.DoEventsCount(), doEvents + 1) << "pending events run";
+  }
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup will install Velmora Sorn in the following destination folder.");
+}
+
+TEST_F(StatusLine, LetsAClickOnHelpRunInsideIt) {
+  ui.QueueDuringWork([this] { form->HelpBtn.RaiseClick(); });
+  form->UpdateStatus("Copying x", 20);
+  ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(ui.MessageBoxes()[0].title, "Setup Help");
+}
+
+}  // namespace
