@@ -88,9 +88,9 @@ TEST_F(RegistryHive, LongHexValuesWrapAndReadBack) {
   EXPECT_EQ(QueryBytes("SOFTWARE\\Velmora", "Blob"), bytes);
 }
 
-// A hive laid out by hand, with values of types the program never writes:
-// they survive a rewrite as they stand.
-TEST_F(RegistryHive, ValuesOfOtherTypesSurviveARewriteByteForByte) {
+// A hive laid out by hand, with comments and values of types the program
+// never writes: they survive a rewrite as they stand.
+TEST_F(RegistryHive, HandWrittenCommentsAndValuesOfOtherTypesSurviveARewrite) {
   const std::string handMade =
       "REGEDIT4\n"
       "\n"
@@ -99,18 +99,23 @@ TEST_F(RegistryHive, ValuesOfOtherTypesSurviveARewriteByteForByte) {
       "\"Paths\"=hex(7):43,3a,5c,00,\\\n"
       "    44,3a,5c,00,00\n"
       "\"Expand\"=hex(2):25,00\n"
+      "; the mask of the old tool\n"
       "\"Mask\"=hex:0F,A0\n"
-      "\"Name\"=\"x\"\n";
+      "\"Name\"=\"x\"\n"
+      "; end\n";
   WriteHive(handMade);
   HKEY key = Create("SOFTWARE\\Other");
   ASSERT_EQ(SetText(key, "Name", "y"), ERROR_SUCCESS);
   RegCloseKey(key);
 
   std::string hive = HiveBytes();
-  EXPECT_NE(hive.find("\"Paths\"=hex(7):43,3a,5c,00,\\\r\n    44,3a,5c,00,00\r\n"
-                      "\"Expand\"=hex(2):25,00\r\n\"Mask\"=hex:0F,A0\r\n\"Name\"=\"y\"\r\n"),
+  EXPECT_NE(hive.find("; kept by the administrator\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n"
+                      "\"Paths\"=hex(7):43,3a,5c,00,\\\r\n    44,3a,5c,00,00\r\n"
+                      "\"Expand\"=hex(2):25,00\r\n; the mask of the old tool\r\n"
+                      "\"Mask\"=hex:0F,A0\r\n\"Name\"=\"y\"\r\n"),
             std::string::npos)
       << hive;
+  EXPECT_TRUE(hive.ends_with("\r\n; end\r\n")) << hive;
   DWORD type = 0;
   EXPECT_EQ(QueryBytes("SOFTWARE\\Other", "Paths", &type), std::string("C:\\\0D:\\\0\0", 9));
   EXPECT_EQ(type, REG_MULTI_SZ);

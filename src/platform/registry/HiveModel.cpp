@@ -49,15 +49,18 @@ bool RegKey::SetValue(std::string_view name, uint32_t type, std::string data) {
     value.sourceText.reset();
     return true;
   }
-  values_.push_back(RegValue{std::string(name), type, std::move(data), std::nullopt});
+  values_.push_back(RegValue{std::string(name), type, std::move(data), std::nullopt, {}});
   return true;
 }
 
 void RegKey::SetValueFromSource(std::string_view name, uint32_t type, std::string data,
-                                std::optional<std::string> sourceText) {
+                                std::optional<std::string> sourceText,
+                                std::vector<std::string> comments) {
   SetValue(name, type, std::move(data));
   for (auto& value : values_) {
-    if (SameRegistryName(value.name, name)) value.sourceText = std::move(sourceText);
+    if (!SameRegistryName(value.name, name)) continue;
+    value.sourceText = std::move(sourceText);
+    value.comments.insert(value.comments.end(), comments.begin(), comments.end());
   }
 }
 

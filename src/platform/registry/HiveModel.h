@@ -19,6 +19,8 @@ struct RegValue {
   // The value's lines as read from the hive, for a value that is written back
   // unchanged in a form a person may have laid out by hand (hex values).
   std::optional<std::string> sourceText;
+  // Comment lines (";...") a person wrote above the value, kept with it.
+  std::vector<std::string> comments;
 };
 
 class RegKey {
@@ -26,6 +28,11 @@ class RegKey {
   explicit RegKey(std::string name) : name_(std::move(name)) {}
 
   const std::string& Name() const { return name_; }
+
+  // Comment lines (";...") a person wrote above the key's [section] line; on
+  // the root, those below the last value of the file.
+  std::vector<std::string>& Comments() { return comments_; }
+  const std::vector<std::string>& Comments() const { return comments_; }
 
   // Subkeys in the order Windows enumerates them: alphabetical, without
   // regard to case.
@@ -42,10 +49,11 @@ class RegKey {
   bool SetValue(std::string_view name, uint32_t type, std::string data);
   // Used by the reader: sets a value together with its source lines.
   void SetValueFromSource(std::string_view name, uint32_t type, std::string data,
-                          std::optional<std::string> sourceText);
+                          std::optional<std::string> sourceText, std::vector<std::string> comments);
 
  private:
   std::string name_;
+  std::vector<std::string> comments_;
   std::vector<std::unique_ptr<RegKey>> subkeys_;
   std::vector<RegValue> values_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/registry/Registry.h"
@@ -63,9 +64,16 @@ class Parser {
     RegKey* key = nullptr;
     for (index_ = 1; index_ < lines_.size(); ++index_) {
       std::string_view text = TrimBlanks(lines_[index_].text);
-      if (text.empty() || text.front() == ';') continue;
+      if (text.empty()) continue;
+      if (text.front() == ';') {
+        comments_.emplace_back(text);
+        continue;
+      }
       if (text.front() == '[') {
         key = &Section(*root, text);
+        auto& kept = key->Comments();
+        kept.insert(kept.end(), comments_.begin(), comments_.end());
+        comments_.clear();
       } else if (text.front() == '"' || text.front() == '@') {
         if (!key) Fail(Number(), "a value stands before the first [key] line");
         Value(*key, text);
@@ -73,11 +81,14 @@ class Parser {
         Fail(Number(), "neither a [key] line nor a \"name\"=value line");
       }
     }
+    root->Comments().insert(root->Comments().end(), comments_.begin(), comments_.end());
     return root;
   }
 
  private:
   size_t Number() const { return lines_[index_].number; }
+
+  std::vector<std::string> TakeComments() { return std::exchange(comments_, {}); }
 
   [[noreturn]] void Fail(size_t line, const std::string& what) const {
     throw HiveFormatError(fileName_ + ", line " + std::to_string(line) + ": " + what);
@@ -142,7 +153,7 @@ class Parser {
       std::string value = QuotedText(data, dataPos);
       if (dataPos != data.size()) Fail(Number(), "text after the closing \" of a value");
       value += '\0';
-      key.SetValueFromSource(name, REG_SZ, std::move(value), std::nullopt);
+      key.SetValueFromSource(name, REG_SZ, std::move(value), std::nullopt, TakeComments());
       return;
     }
     if (data.starts_with("dword:")) {
@@ -156,7 +167,7 @@ class Parser {
       }
       std::string bytes;
       for (int i = 0; i < 4; ++i) bytes += static_cast<char>((number >> (8 * i)) & 0xFF);
-      key.SetValueFromSource(name, REG_DWORD, std::move(bytes), std::nullopt);
+      key.SetValueFromSource(name, REG_DWORD, std::move(bytes), std::nullopt, TakeComments());
       return;
     }
     if (data.starts_with("hex")) {
@@ -205,7 +216,7 @@ class Parser {
       if (i > firstIndex) source += kLineEnd;
       source += lines_[i].text;
     }
-    key.SetValueFromSource(name, type, std::move(bytes), std::move(source));
+    key.SetValueFromSource(name, type, std::move(bytes), std::move(source), TakeComments());
   }
 
   void ReadHexBytes(std::string_view part, std::string& bytes) const {
@@ -226,6 +237,8 @@ class Parser {
   }
 
   std::vector<Line> lines_;
+  // Comment lines read since the last section or value, which they precede.
+  std::vector<std::string> comments_;
   const std::string& fileName_;
   size_t index_ = 0;
 };
@@ -287,11 +300,20 @@ std::string ValueText(const RegValue& value) {
   return HexText(start + "hex(" + type + "):", value.data);
 }
 
+void AddLines(const std::vector<std::string>& lines, std::string& out) {
+  for (const auto& line : lines) {
+    out += line;
+    out += kLineEnd;
+  }
+}
+
 void FormatKey(const RegKey& key, const std::string& path, bool isRoot, std::string& out) {
   if (!isRoot || !key.Values().empty()) {
+    if (!isRoot) AddLines(key.Comments(), out);
     out += "[" + path + "]";
     out += kLineEnd;
     for (const auto& value : key.Values()) {
+      AddLines(value.comments, out);
       out += ValueText(value);
       out += kLineEnd;
     }
@@ -313,6 +335,7 @@ std::string FormatHive(const RegKey& root) {
   out += kLineEnd;
   out += kLineEnd;
   FormatKey(root, std::string(kRootName), true, out);
+  AddLines(root.Comments(), out);
   return out;
 }
 

@@ -1,0 +1,120 @@
+// Step 7: the source tree copied into the destination folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DeployTestSupport.h"
+#include "deploy/ShellCopyFile.h"
+#include "lister/SetupState.h"
+#include "platform/files/FileIO.h"
+#include "platform/files/ShellFileOperation.h"
+#include "platform/runtime/Failure.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+constexpr uint32_t kKeptBits = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+std::vector<std::string> Sorted(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+}  // namespace
+
+using FileCopyTest = DeployTest;
+
+TEST_F(FileCopyTest, CopiesEveryFileToItsRelativePathUnderTheUpperCaseDestination) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/index.htm", "<p>%SERVER%</p>\r\n\n");
+  Write("Kit/Site/Scripts/Run.bat", "echo %SERVER%\r\n");
+  Write("Kit/Site/Data/Db/Sorn.mdb", std::string("\0\x01\xFFmdb", 6));
+  platform::SetFileAttributes("C:\\Kit\\Site\\Data\\Db\\Sorn.mdb",
+                              FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  Write("Kit/Site/.git/config", "not shipped");
+  Write("Kit/Site/.notes.htm", "not shipped");
+  std::filesystem::create_directories(Host("Kit/Site/Empty"));
+  // An older installation: overwritten without a question, read-only or not.
+  Write("VELMORA/index.htm", "old and longer than the new contents");
+  platform::SetFileAttributes("C:\\VELMORA\\index.htm", FILE_ATTRIBUTE_READONLY);
+  SetupState.sDestFolder = "C:\\VELMORA";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(SetupState.sSourceFolder, "C:\\Kit\\Site");
+  EXPECT_TRUE(SetupState.colFoundFiles.empty());
+  EXPECT_EQ(Read("VELMORA/index.htm"), "<p>%SERVER%</p>\r\n\n");
+  EXPECT_EQ(Read("VELMORA/Scripts/Run.bat"), "echo %SERVER%\r\n");
+  EXPECT_EQ(Read("VELMORA/Data/Db/Sorn.mdb"), std::string("\0\x01\xFFmdb", 6));
+  EXPECT_EQ(platform::GetFileAttributes("C:\\VELMORA\\Data\\Db\\Sorn.mdb") & kKeptBits,
+            FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(Exists("VELMORA/.git"));
+  EXPECT_FALSE(Exists("VELMORA/.notes.htm"));
+  EXPECT_FALSE(Exists("VELMORA/Empty"));
+
+  EXPECT_EQ(Sorted(StatusTexts()),
+            Sorted({"Copying index.htm", "Copying Scripts\\Run.bat",
+                    "Copying Data\\Db\\Sorn.mdb"}));
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FileCopyTest, DestinationFolderIsCreatedUnderItsUpperCaseName) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/Sub/Page.htm", "x");
+  SetupState.sDestFolder = "C:\\NEW\\SORN";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(Read("NEW/SORN/Sub/Page.htm"), "x");
+}
+
+TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
+  UseDescription("[appearance]\r\nrecursedir = Missing\r\n");
+  SetupState.sDestFolder = "C:\\VELMORA";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(SetupState.sSourceFolder, "C:\\Kit\\Missing");
+  EXPECT_FALSE(Exists("VELMORA"));
+  EXPECT_TRUE(StatusTexts().empty());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(FileCopyTest, ExitBetweenTwoCopiesKeepsWhatWasCopied) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/a.htm", "a");
+  Write("Kit/Site/b.htm", "b");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  // The status update of the second file lets the Exit run.
+  backend_->QueueDuringWork([] { platform::EndProgram(); }, 2);
+
+  EXPECT_THROW(form_->StepFileCopy1(), platform::ProgramEnd);
+
+  EXPECT_EQ(Exists("VELMORA/a.htm") + Exists("VELMORA/b.htm"), 1);
+}
+
+TEST_F(FileCopyTest, ShellCopyPassesOnlyTheKeptFlags) {
+  Write("src.txt", "new");
+  Write("dest.txt", "old");
+
+  // FOF_NOERRORUI is cleared: the shell shows its error box.
+  EXPECT_FALSE(ShellCopyFile("C:\\missing.txt", "C:\\copy.txt",
+                             FOF_NOCONFIRMATION | FOF_NOERRORUI));
+  ASSERT_EQ(Messages().size(), 1u);
+  // Without flags the shell asks before it overwrites; answered No.
+  backend_->QueueAnswer(platform::vbNo);
+  EXPECT_FALSE(ShellCopyFile("C:\\src.txt", "C:\\dest.txt"));
+  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Read("dest.txt"), "old");
+  // FOF_NOCONFIRMATION is kept: the copy overwrites without a question.
+  EXPECT_TRUE(ShellCopyFile("C:\\src.txt", "C:\\dest.txt", FOF_NOCONFIRMATION));
+  EXPECT_EQ(Read("dest.txt"), "new");
+  EXPECT_EQ(Messages().size(), 2u);
+}
