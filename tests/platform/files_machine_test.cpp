@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <strings.h>
+
+#include "support/TestMachine.h"
+#include "platform/files/FileIO.h"
+#include "platform/files/Machine.h"
+#include "platform/files/SystemInfo.h"
+#include "platform/runtime/Failure.h"
+
+using platform::Machine;
+
+namespace {
+
+void WriteIni(const std::filesystem::path& folder, const std::string& text) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "machine.ini", std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(FilesMachine, ANewMachineIsCompleteWithDefaults) {
+  TestMachine machine;
+  const auto& settings = Machine::Current().Settings();
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine.Folder() / "machine.ini"));
+  EXPECT_TRUE(std::filesystem::is_directory(machine.DriveC() / "WINNT" / "System32"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine.DriveC() / "MSSQL" / "DATA" / "MASTER.DAT"));
+  EXPECT_EQ(settings.windowsDirectory, "C:\\WINNT");
+  EXPECT_EQ(settings.sqlDataDirectory, "C:\\MSSQL\\DATA");
+  EXPECT_TRUE(settings.sqlServerRunning);
+  EXPECT_EQ(settings.batchInterpreter, "/bin/sh");
+  EXPECT_EQ(settings.drives.at('C'), machine.DriveC());
+  EXPECT_EQ(settings.drives.at('Z'), "/");
+  EXPECT_TRUE(platform::FolderExists("C:\\winnt\\system32"));
+}
+
+TEST(FilesMachine, SettingsComeFromMachineIni) {
+  TestMachine machine;
+  const auto folder = machine.Folder() / "other";
+  WriteIni(folder,
+           "[machine]\r\ncomputer_name=WEBHOST\r\nwindows_directory=C:\\WINDOWS\r\n"
+           "[sqlserver]\r\nrunning=no\r\ndata_directory=D:\\SQL\r\n"
+           "[drives]\r\nd=data\r\n");
+  Machine::UseFolder(folder);
+  const auto& settings = Machine::Current().Settings();
+  EXPECT_EQ(settings.computerName, "WEBHOST");
+  EXPECT_FALSE(settings.sqlServerRunning);
+  EXPECT_EQ(settings.drives.at('D'), folder / "data");
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "drive_c" / "WINDOWS" / "System32"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "data" / "SQL" / "MASTER.DAT"));
+}
+
+TEST(FilesMachine, AMalformedIniNamesFileAndLine) {
+  const std::pair<const char*, const char*> table[] = {
+      {"[machine]\nthis is no setting\n", "line 2"},
+      {"computer_name=X\n", "line 1"},
+      {"[machine]\n\n[nowhere]\n", "line 3"},
+      {"[sqlserver]\nrunning=perhaps\n", "line 2"},
+      {"[drives]\nCD=/mnt\n", "line 2"},
+      {"[machine]\ncolour=blue\n", "line 2"},
+  };
+  TestMachine machine;
+  int n = 0;
+  for (const auto& [ini, line] : table) {
+    const auto folder = machine.Folder() / ("bad" + std::to_string(n++));
+    WriteIni(folder, ini);
+    try {
+      Machine::UseFolder(folder);
+      ADD_FAILURE() << "accepted: " << ini;
+    } catch (const platform::Failure& failure) {
+      EXPECT_NE(failure.Description().find((folder / "machine.ini").string()), std::string::npos)
+          << failure.Description();
+      EXPECT_NE(failure.Description().find(line), std::string::npos) << failure.Description();
+    }
+  }
+}
+
+TEST(FilesSystemInfo, ComputerNameFromSettingElseHostName) {
+  TestMachine machine;
+  char buffer[32];
+  DWORD size = sizeof buffer;
+  ASSERT_TRUE(GetComputerNameA(buffer, &size));
+  EXPECT_EQ(size, std::strlen(buffer));
+  std::string name = buffer;
+  EXPECT_LE(name.size(), 15u);
+  EXPECT_EQ(name.find('.'), std::string::npos);
+  for (char c : name) EXPECT_FALSE(c >= 'a' && c <= 'z') << name;
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  EXPECT_EQ(strncasecmp(name.c_str(), host, name.size()), 0) << name << " / " << host;
+
+  const auto folder = machine.Folder() / "named";
+  WriteIni(folder, "[machine]\ncomputer_name=VELMORASRV\n");
+  Machine::UseFolder(folder);
+  size = sizeof buffer;
+  ASSERT_TRUE(GetComputerNameA(buffer, &size));
+  EXPECT_STREQ(buffer, "VELMORASRV");
+  EXPECT_EQ(size, 10u);
+
+  size = 10;  // no room for the NUL
+  EXPECT_FALSE(GetComputerNameA(buffer, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  EXPECT_EQ(size, 11u);
+}
+
+TEST(FilesSystemInfo, WindowsDirectoryWithItsBufferRule) {
+  TestMachine machine;
+  char buffer[MAX_PATH];
+  EXPECT_EQ(GetWindowsDirectoryA(buffer, MAX_PATH), 8u);
+  EXPECT_STREQ(buffer, "C:\\WINNT");
+  EXPECT_EQ(GetWindowsDirectoryA(buffer, 8), 9u);  // too small: the size needed
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/files/FileIO.h"
+#include "platform/files/ShellFileOperation.h"
+#include "platform/window/scripted/ScriptedBackend.h"
+#include "support/TestMachine.h"
+
+namespace {
+
+void PutHostFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// One copy as the deployment passes it: single paths in double-NUL lists.
+int Copy(const std::string& from, const std::string& to, FILEOP_FLAGS flags) {
+  const std::string fromList = from + std::string(2, '\0');
+  const std::string toList = to + std::string(2, '\0');
+  SHFILEOPSTRUCTA op{};
+  op.wFunc = FO_COPY;
+  op.pFrom = fromList.c_str();
+  op.pTo = toList.c_str();
+  op.fFlags = flags;
+  return SHFileOperationA(&op);
+}
+
+constexpr FILEOP_FLAGS kDeployFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+
+bool NothingBeside(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().find(".velmora") != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(FilesShellCopy, CopiesIntoNewFoldersKeepingAttributesAndTime) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  const auto source = machine.DriveC() / "Kit" / "Site" / "page.htm";
+  PutHostFile(source, std::string(300000, 'v'));
+  const timespec times[2] = {{1000000000, 0}, {1234567890, 500000000}};
+  ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+  platform::SetFileAttributes("C:\\Kit\\Site\\page.htm", FILE_ATTRIBUTE_READONLY);
+  const bool xattrs = ::setxattr(source.c_str(), "user.DOSATTRIB", "0x2", 4, 0) == 0;
+
+  EXPECT_EQ(Copy("C:\\Kit\\Site\\page.htm", "C:\\Velmora\\Site\\Deep\\page.htm", kDeployFlags), 0);
+
+  const auto copied = machine.DriveC() / "Velmora" / "Site" / "Deep" / "page.htm";
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Velmora\\Site\\Deep\\page.htm"), std::string(300000, 'v'));
+  struct stat st;
+  ASSERT_EQ(::stat(copied.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 500000000);
+  EXPECT_EQ(platform::GetFileAttributes("C:\\Velmora\\Site\\Deep\\page.htm"),
+            FILE_ATTRIBUTE_READONLY | (xattrs ? FILE_ATTRIBUTE_HIDDEN : 0));
+  EXPECT_TRUE(NothingBeside(copied.parent_path()));
+  EXPECT_TRUE(screen.MessageBoxes().empty());
+}
+
+TEST(FilesShellCopy, OverwritesAReadOnlyDestinationWithoutAsking) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "new.txt", "new");
+  PutHostFile(machine.DriveC() / "Dest" / "old.txt", "old and longer");
+  platform::SetFileAttributes("C:\\Dest\\old.txt", FILE_ATTRIBUTE_READONLY);
+
+  EXPECT_EQ(Copy("C:\\new.txt", "C:\\dest\\OLD.TXT", kDeployFlags), 0);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\old.txt"), "new");
+  EXPECT_EQ(platform::GetFileAttributes("C:\\Dest\\old.txt"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(screen.MessageBoxes().empty());
+}
+
+TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestination) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "Dest" / "x.htm", "intact");
+
+  EXPECT_NE(Copy("C:\\Kit\\x.htm", "C:\\Dest\\x.htm", kDeployFlags), 0);
+  ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+  EXPECT_EQ(screen.MessageBoxes()[0].title, "Error Copying File");
+  EXPECT_EQ(screen.MessageBoxes()[0].text,
+            "Cannot copy x.htm: The system cannot find the file specified.");
+  EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::vbOKOnly | platform::vbCritical);
+
+  // A folder is no file to copy; FOF_NOERRORUI keeps the box away.
+  EXPECT_NE(Copy("C:\\WINNT", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI), 0);
+  EXPECT_NE(Copy("Q:\\x.htm", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI), 0);
+  EXPECT_EQ(screen.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\x.htm"), "intact");
+  EXPECT_TRUE(NothingBeside(machine.DriveC() / "Dest"));
+}
+
+TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "a.txt", "new");
+  PutHostFile(machine.DriveC() / "b.txt", "old");
+  screen.QueueAnswer(platform::vbNo);
+  EXPECT_NE(Copy("C:\\a.txt", "C:\\b.txt", 0), 0);
+  ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+  EXPECT_EQ(screen.MessageBoxes()[0].title, "Confirm File Replace");
+  EXPECT_EQ(platform::ReadWholeFile("C:\\b.txt"), "old");
+}
