@@ -31,8 +31,8 @@ void PaintBrowsePicture(platform::PictureBox& box) {
   std::minstd_rand noise(1997);
   std::uniform_int_distribution<int> level(-kNoiseLevels, kNoiseLevels);
   const int tpp = platform::kTwipsPerPixel;
-  const int visibleWidth = std::min(kBrowsePictureWidthPixels, box.Width() / tpp + 1);
-  const int visibleHeight = std::min(kBrowsePictureHeightPixels, box.Height() / tpp + 1);
+  const int visibleWidth = std::min(kBrowsePictureWidthPixels, (box.Width() + tpp - 1) / tpp);
+  const int visibleHeight = std::min(kBrowsePictureHeightPixels, (box.Height() + tpp - 1) / tpp);
   for (int y = 0; y < visibleHeight; y += kCellHeightPixels) {
     const platform::Color base = BrowseGradientColor(y + kCellHeightPixels / 2);
     for (int x = 0; x < visibleWidth; x += kCellWidthPixels) {

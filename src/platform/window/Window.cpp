@@ -92,7 +92,19 @@ int MsgBox(std::string_view prompt, int buttons, std::optional<std::string_view>
 // ---------------------------------------------------------------- controls
 
 Control::Control(Form& owner, std::string name, ControlKind kind)
-    : owner_(owner), name_(std::move(name)), kind_(kind) {}
+    : owner_(owner), name_(std::move(name)), kind_(kind) {
+  // Boxes the user types into or picks from have the window colour.
+  switch (kind) {
+    case ControlKind::TextBox:
+    case ControlKind::DriveListBox:
+    case ControlKind::DirListBox:
+    case ControlKind::FileListBox:
+      backColor_ = 0xFFFFFF;
+      break;
+    default:
+      break;
+  }
+}
 
 void Control::Changed() { owner_.PropertyChanged(this); }
 

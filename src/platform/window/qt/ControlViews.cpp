@@ -1,0 +1,450 @@
+#include "platform/window/qt/ControlViews.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyle>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+#include "platform/window/qt/QtLook.h"
+
+namespace platform::qt {
+
+namespace {
+
+void SetColours(QWidget* widget, QPalette::ColorRole textRole, Color text,
+                QPalette::ColorRole backRole, Color back) {
+  QPalette palette = widget->palette();
+  palette.setColor(textRole, ToQColor(text));
+  palette.setColor(backRole, ToQColor(back));
+  widget->setPalette(palette);
+}
+
+int AlignmentFlags(Alignment a) {
+  switch (a) {
+    case Alignment::Right: return Qt::AlignRight;
+    case Alignment::Center: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+  }
+}
+
+// A graphical control without handlers lets the mouse through to what lies
+// below it, as a label drawn over a button does not stop the button.
+void LetMouseThroughUnlessHandled(QWidget* widget, const Control& control) {
+  bool handled = static_cast<bool>(control.onClick) || static_cast<bool>(control.onDblClick);
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents, !handled);
+}
+
+// Label (and the caption of a 3-D panel): text drawn over the form, "&"
+// underlining the access key.
+class LabelView : public QWidget, public ControlView {
+ public:
+  LabelView(CaptionControl& label, QWidget* parent) : QWidget(parent), ControlView(label), label_(label) {}
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return ToQString(label_.Caption(), true); }
+  void Sync() override {
+    ControlView::Sync();
+    LetMouseThroughUnlessHandled(this, label_);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    if (!label_.Transparent()) painter.fillRect(rect(), ToQColor(label_.BackColor()));
+    painter.setFont(ToQFont(label_.GetFont()));
+    painter.setPen(ToQColor(label_.ForeColor()));
+    int flags = AlignmentFlags(label_.GetAlignment()) | Qt::AlignTop | Qt::TextShowMnemonic;
+    // A label of fixed size wraps its words at its width whatever WordWrap
+    // says; WordWrap matters only to labels that size themselves.
+    flags |= Qt::TextWordWrap;
+    painter.drawText(rect(), flags, ShownText());
+  }
+  void mousePressEvent(QMouseEvent*) override { label_.RaiseClick(); }
+  void mouseDoubleClickEvent(QMouseEvent*) override { label_.RaiseDblClick(); }
+
+ private:
+  CaptionControl& label_;
+};
+
+// 3-D panel: raised bevel, caption in the middle; a container.
+class PanelView : public QWidget, public ControlView {
+ public:
+  PanelView(CaptionControl& panel, QWidget* parent) : QWidget(parent), ControlView(panel), panel_(panel) {}
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return ToQString(panel_.Caption(), true); }
+  void Sync() override {
+    ControlView::Sync();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor face = ToQColor(panel_.BackColor());
+    painter.fillRect(rect(), face);
+    qDrawShadePanel(&painter, rect(), palette(), false, 1, nullptr);
+    painter.setFont(ToQFont(panel_.GetFont()));
+    painter.setPen(ToQColor(panel_.ForeColor()));
+    painter.drawText(rect().adjusted(2, 1, -2, -1),
+                     AlignmentFlags(panel_.GetAlignment() == Alignment::Left ? Alignment::Center
+                                                                             : panel_.GetAlignment()) |
+                         Qt::AlignVCenter | Qt::TextShowMnemonic,
+                     ShownText());
+  }
+
+ private:
+  CaptionControl& panel_;
+};
+
+// 3-D and plain command buttons: raised, sunken while pressed; "&" gives the
+// Alt shortcut.
+class ButtonView : public QPushButton, public ControlView {
+ public:
+  ButtonView(CaptionControl& button, QWidget* parent)
+      : QPushButton(parent), ControlView(button), button_(button) {
+    setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(this, &QPushButton::clicked, [this] { button_.RaiseClick(); });
+  }
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return text(); }
+  void Sync() override {
+    ControlView::Sync();
+    QString caption = ToQString(button_.Caption(), true);
+    if (text() != caption) setText(caption);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::ButtonText, ToQColor(button_.ForeColor()));
+    setPalette(palette);
+  }
+
+ private:
+  CaptionControl& button_;
+};
+
+// One mask character per letter typed.
+class MaskStyle : public QProxyStyle {
+ public:
+  explicit MaskStyle(QChar mask) : mask_(mask) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+
+ private:
+  QChar mask_;
+};
+
+class TextView : public QLineEdit, public ControlView {
+ public:
+  TextView(TextBox& box, QWidget* parent) : QLineEdit(parent), ControlView(box), box_(box) {
+    QObject::connect(this, &QLineEdit::textEdited, [this](const QString& typed) { Typed(typed); });
+  }
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return displayText(); }
+  void Sync() override {
+    ControlView::Sync();
+    SetColours(this, QPalette::Text, box_.ForeColor(), QPalette::Base, box_.BackColor());
+    QString text = ToQString(box_.Text());
+    if (this->text() != text) setText(text);
+    char mask = box_.PasswordChar();
+    if (mask != maskShown_) {
+      maskShown_ = mask;
+      if (mask == '\0') {
+        setEchoMode(QLineEdit::Normal);
+        setStyle(QApplication::style());
+        maskStyle_.reset();
+      } else {
+        auto style = std::make_unique<MaskStyle>(ToQString(std::string(1, mask)).at(0));
+        setStyle(style.get());
+        maskStyle_ = std::move(style);
+        setEchoMode(QLineEdit::Password);
+      }
+    }
+  }
+
+ private:
+  void Typed(const QString& typed) {
+    std::string text;
+    if (!FromQString(typed, text)) {
+      // A character the program's code page cannot hold: the keystroke is
+      // refused, and the box keeps what it had.
+      QApplication::beep();
+      setText(ToQString(box_.Text()));
+      return;
+    }
+    box_.SetText(text);
+  }
+
+  TextBox& box_;
+  char maskShown_ = '\0';
+  std::unique_ptr<MaskStyle> maskStyle_;
+};
+
+// Rectangle: a border only, transparent inside.
+class ShapeView : public QWidget, public ControlView {
+ public:
+  ShapeView(Shape& shape, QWidget* parent) : QWidget(parent), ControlView(shape), shape_(shape) {}
+  QWidget* Widget() override { return this; }
+  void Sync() override {
+    ControlView::Sync();
+    LetMouseThroughUnlessHandled(this, shape_);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    int w = std::max(1, shape_.BorderWidth());
+    QPen pen(ToQColor(shape_.BorderColor()), w);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    // The border lies inside the shape's bounds, as Windows draws it.
+    double inset = w / 2.0;
+    painter.drawRect(QRectF(inset, inset, width() - w, height() - w));
+  }
+
+ private:
+  Shape& shape_;
+};
+
+class LineView : public QWidget, public ControlView {
+ public:
+  LineView(Line& line, QWidget* parent) : QWidget(parent), ControlView(line), line_(line) {}
+  QWidget* Widget() override { return this; }
+  void Sync() override {
+    ControlView::Sync();
+    LetMouseThroughUnlessHandled(this, line_);
+    update();
+  }
+
+ protected:
+  void PlaceWidget() override {
+    int w = std::max(1, line_.BorderWidth());
+    int left = Px(std::min(line_.X1(), line_.X2()));
+    int top = Px(std::min(line_.Y1(), line_.Y2()));
+    setGeometry(left, top, std::abs(Px(line_.X2()) - Px(line_.X1())) + w,
+                std::abs(Px(line_.Y2()) - Px(line_.Y1())) + w);
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(QPen(ToQColor(line_.BorderColor()), std::max(1, line_.BorderWidth())));
+    QPoint origin(Px(std::min(line_.X1(), line_.X2())), Px(std::min(line_.Y1(), line_.Y2())));
+    painter.drawLine(QPoint(Px(line_.X1()), Px(line_.Y1())) - origin,
+                     QPoint(Px(line_.X2()), Px(line_.Y2())) - origin);
+  }
+
+ private:
+  Line& line_;
+};
+
+// Picture box: its background and the boxes filled on it; a container.
+class PictureView : public QWidget, public ControlView {
+ public:
+  PictureView(PictureBox& box, QWidget* parent) : QWidget(parent), ControlView(box), box_(box) {}
+  QWidget* Widget() override { return this; }
+  void Sync() override {
+    ControlView::Sync();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(box_.BackColor()));
+    for (const auto& b : box_.Boxes()) {
+      // Edges in twips, so adjacent boxes meet without a gap.
+      QRect r(QPoint(Px(b.left), Px(b.top)), QPoint(Px(b.left + b.width) - 1, Px(b.top + b.height) - 1));
+      painter.fillRect(r, ToQColor(b.color));
+    }
+  }
+
+ private:
+  PictureBox& box_;
+};
+
+class DriveView : public QComboBox, public ControlView {
+ public:
+  DriveView(DriveListBox& list, QWidget* parent) : QComboBox(parent), ControlView(list), list_(list) {
+    QObject::connect(this, &QComboBox::activated, [this](int row) { ClickItem(row, false); });
+  }
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return currentText(); }
+  QStringList ShownItems() const override {
+    QStringList items;
+    for (int i = 0; i < count(); ++i) items << itemText(i);
+    return items;
+  }
+  void ClickItem(int row, bool) override {
+    std::string drive;
+    if (row < 0 || row >= count() || !FromQString(itemText(row), drive)) return;
+    RunGuarded([&] { list_.SetDrive(drive); });
+  }
+  void Sync() override {
+    ControlView::Sync();
+    SetColours(this, QPalette::Text, list_.ForeColor(), QPalette::Base, list_.BackColor());
+    QStringList items;
+    for (const auto& entry : list_.List()) items << ToQString(entry);
+    if (items != ShownItems()) {
+      clear();
+      addItems(items);
+    }
+    setCurrentIndex(static_cast<int>(items.indexOf(ToQString(list_.Drive()))));
+  }
+
+ private:
+  DriveListBox& list_;
+};
+
+// Directory list: the folders from the root to the open folder, indented one
+// step each, then the open folder's subfolders.
+class DirView : public QListWidget, public ControlView {
+ public:
+  DirView(DirListBox& list, QWidget* parent) : QListWidget(parent), ControlView(list), list_(list) {
+    QObject::connect(this, &QListWidget::itemDoubleClicked,
+                     [this](QListWidgetItem* item) { ClickItem(row(item), true); });
+  }
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return ToQString(list_.Path()); }
+  QStringList ShownItems() const override {
+    QStringList items;
+    for (int i = 0; i < count(); ++i) items << item(i)->text();
+    return items;
+  }
+  void ClickItem(int row, bool doubleClick) override {
+    if (row < 0 || row >= static_cast<int>(paths_.size())) return;
+    setCurrentRow(row);  // a single click only highlights
+    if (!doubleClick) return;
+    std::string path = paths_[static_cast<size_t>(row)];
+    RunGuarded([&] { list_.SetPath(path); });
+  }
+  void Sync() override {
+    ControlView::Sync();
+    SetColours(this, QPalette::Text, list_.ForeColor(), QPalette::Base, list_.BackColor());
+    clear();
+    paths_.clear();
+    const std::string& open = list_.Path();
+    QIcon opened = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    // "C:\", then one entry per folder on the way to the open one.
+    std::string sofar = open.substr(0, 3);
+    int depth = 0;
+    Add(opened, depth++, ToQString(sofar), sofar);
+    size_t at = 3;
+    while (at < open.size()) {
+      size_t end = open.find('\\', at);
+      if (end == std::string::npos) end = open.size();
+      std::string name = open.substr(at, end - at);
+      sofar += (sofar.back() == '\\' ? "" : "\\") + name;
+      Add(opened, depth++, ToQString(name), sofar);
+      at = end + 1;
+    }
+    int openRow = count() - 1;
+    for (const auto& sub : list_.Subfolders()) {
+      Add(closed, depth, ToQString(sub), (open.back() == '\\' ? open : open + "\\") + sub);
+    }
+    setCurrentRow(openRow);
+  }
+
+ private:
+  void Add(const QIcon& icon, int depth, const QString& text, const std::string& path) {
+    auto* entry = new QListWidgetItem(icon, QString(depth * 2, QLatin1Char(' ')) + text, this);
+    (void)entry;
+    paths_.push_back(path);
+  }
+
+  DirListBox& list_;
+  std::vector<std::string> paths_;
+};
+
+class FileView : public QListWidget, public ControlView {
+ public:
+  FileView(FileListBox& list, QWidget* parent) : QListWidget(parent), ControlView(list), list_(list) {
+    QObject::connect(this, &QListWidget::itemClicked,
+                     [this](QListWidgetItem* item) { ClickItem(row(item), false); });
+    QObject::connect(this, &QListWidget::itemDoubleClicked,
+                     [this](QListWidgetItem* item) { ClickItem(row(item), true); });
+  }
+  QWidget* Widget() override { return this; }
+  QString ShownText() const override { return ToQString(list_.FileName()); }
+  QStringList ShownItems() const override {
+    QStringList items;
+    for (int i = 0; i < count(); ++i) items << item(i)->text();
+    return items;
+  }
+  void ClickItem(int row, bool doubleClick) override {
+    if (row < 0 || row >= count()) return;
+    std::string name;
+    if (!FromQString(item(row)->text(), name)) return;
+    list_.SetFileName(name);
+    if (doubleClick) list_.RaiseDblClick();
+    else list_.RaiseClick();
+  }
+  void Sync() override {
+    ControlView::Sync();
+    SetColours(this, QPalette::Text, list_.ForeColor(), QPalette::Base, list_.BackColor());
+    QStringList items;
+    for (const auto& name : list_.List()) items << ToQString(name);
+    if (items != ShownItems()) {
+      clear();
+      addItems(items);
+    }
+    int chosen = static_cast<int>(items.indexOf(ToQString(list_.FileName())));
+    if (chosen != currentRow()) setCurrentRow(chosen);
+  }
+
+ private:
+  FileListBox& list_;
+};
+
+}  // namespace
+
+void ControlView::PlaceWidget() {
+  Widget()->setGeometry(Px(control_.Left()), Px(control_.Top()), Px(control_.Width()),
+                        Px(control_.Height()));
+}
+
+void ControlView::Sync() {
+  QWidget* widget = Widget();
+  PlaceWidget();
+  widget->setFont(ToQFont(control_.GetFont()));
+  widget->setEnabled(control_.Enabled());
+  widget->setVisible(control_.Visible());
+}
+
+ControlView* CreateView(Control& control, QWidget* parent) {
+  switch (control.Kind()) {
+    case ControlKind::Label:
+      return new LabelView(static_cast<CaptionControl&>(control), parent);
+    case ControlKind::Panel3D:
+      return new PanelView(static_cast<CaptionControl&>(control), parent);
+    case ControlKind::Command3D:
+    case ControlKind::CommandButton:
+      return new ButtonView(static_cast<CaptionControl&>(control), parent);
+    case ControlKind::TextBox:
+      return new TextView(static_cast<TextBox&>(control), parent);
+    case ControlKind::Shape:
+      return new ShapeView(static_cast<Shape&>(control), parent);
+    case ControlKind::Line:
+      return new LineView(static_cast<Line&>(control), parent);
+    case ControlKind::PictureBox:
+      return new PictureView(static_cast<PictureBox&>(control), parent);
+    case ControlKind::DriveListBox:
+      return new DriveView(static_cast<DriveListBox&>(control), parent);
+    case ControlKind::DirListBox:
+      return new DirView(static_cast<DirListBox&>(control), parent);
+    case ControlKind::FileListBox:
+      return new FileView(static_cast<FileListBox&>(control), parent);
+  }
+  return nullptr;
+}
+
+}  // namespace platform::qt

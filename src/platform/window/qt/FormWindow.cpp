@@ -1,0 +1,125 @@
+#include "platform/window/qt/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QKeyEvent>
+
+#include "platform/window/qt/QtLook.h"
+
+namespace platform::qt {
+
+FormWindow::FormWindow(Form& form) : QWidget(nullptr), form_(form) {
+  setObjectName(ToQString(form.Name()));
+  SyncAll();
+}
+
+void FormWindow::SyncAll() {
+  const auto& controls = form_.Controls();
+  // The first control of the form lies on top, the last at the bottom.
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) EnsureView(**it);
+  for (auto it = controls.rbegin(); it != controls.rend(); ++it) ViewOf(**it)->Widget()->raise();
+  for (const auto& control : controls) SyncControl(*control);
+  SyncForm();
+}
+
+void FormWindow::SyncForm() {
+  setWindowTitle(ToQString(form_.Caption()));
+
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (form_.GetBorderStyle() == BorderStyle::None) flags = Qt::Window | Qt::FramelessWindowHint;
+  if (form_.ControlBox() && form_.GetBorderStyle() != BorderStyle::None) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (form_.MinButton()) flags |= Qt::WindowMinimizeButtonHint;
+    if (form_.MaxButton() && form_.GetBorderStyle() == BorderStyle::Sizable) {
+      flags |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  if (flags != windowFlags()) {
+    bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown) show();
+  }
+
+  // The layout places controls down to the bottom of the given height (the
+  // status line of the main window ends 15 twips above it), so the given
+  // size is the area the form draws in; a window manager adds its frame.
+  QSize size(Px(form_.Width()), Px(form_.Height()));
+  if (form_.GetBorderStyle() == BorderStyle::Sizable) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(size);
+  } else {
+    setFixedSize(size);
+  }
+  move(Px(form_.Left()), Px(form_.Top()));
+
+  if (form_.PicturePath() != picturePath_) {
+    picturePath_ = form_.PicturePath();
+    picture_ = picturePath_.empty() ? QPixmap() : QPixmap(QString::fromStdString(picturePath_));
+  }
+  update();
+}
+
+ControlView* FormWindow::ViewOf(const Control& control) const {
+  auto found = views_.find(&control);
+  return found == views_.end() ? nullptr : found->second;
+}
+
+QWidget* FormWindow::ParentFor(Control& control) {
+  Control* container = control.Container();
+  if (container == nullptr || container == &control) return this;
+  return EnsureView(*container)->Widget();
+}
+
+ControlView* FormWindow::EnsureView(Control& control) {
+  if (ControlView* view = ViewOf(control)) return view;
+  ControlView* view = CreateView(control, ParentFor(control));
+  view->Widget()->setObjectName(ToQString(control.Name()));
+  views_[&control] = view;
+  return view;
+}
+
+void FormWindow::SyncControl(Control& control) {
+  ControlView* view = EnsureView(control);
+  QWidget* parent = ParentFor(control);
+  if (view->Widget()->parentWidget() != parent) view->Widget()->setParent(parent);
+  view->Sync();
+}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(form_.BackColor()));
+  // At its own size from the top-left corner: neither scaled nor tiled.
+  if (!picture_.isNull()) painter.drawPixmap(0, 0, picture_);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  // The form decides: the default hides it, a handler may ask first.
+  event->ignore();
+  form_.RaiseClose();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took (boxes and buttons pass it on) clicks the
+  // form's default button.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    ClickDefaultButton();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FormWindow::ClickDefaultButton() {
+  for (const auto& control : form_.Controls()) {
+    bool button = control->Kind() == ControlKind::Command3D ||
+                  control->Kind() == ControlKind::CommandButton;
+    if (!button || !control->Visible() || !control->Enabled()) continue;
+    auto& caption = static_cast<CaptionControl&>(*control);
+    if (caption.Default()) {
+      caption.RaiseClick();
+      return;
+    }
+  }
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,43 @@
+// The top-level Qt window of one form: its background colour and picture,
+// its title bar and border, and the views of its controls.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <map>
+#include <string>
+
+#include "platform/window/Window.h"
+#include "platform/window/qt/ControlViews.h"
+
+namespace platform::qt {
+
+class FormWindow : public QWidget {
+ public:
+  explicit FormWindow(Form& form);
+  Form& Model() const { return form_; }
+
+  // Copies the form's own properties / one control's properties.
+  void SyncForm();
+  void SyncControl(Control& control);
+  void SyncAll();
+
+  ControlView* ViewOf(const Control& control) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  ControlView* EnsureView(Control& control);
+  QWidget* ParentFor(Control& control);
+  void ClickDefaultButton();
+
+  Form& form_;
+  std::map<const Control*, ControlView*> views_;  // owned by their Qt parents
+  std::string picturePath_;
+  QPixmap picture_;
+};
+
+}  // namespace platform::qt

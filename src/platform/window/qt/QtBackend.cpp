@@ -1,0 +1,209 @@
+#include "platform/window/qt/QtBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <cstdlib>
+
+#include "platform/window/qt/QtLook.h"
+#include "platform/window/qt/QtProbe.h"
+#include "platform/window/qt/QtWindowBackend.h"
+
+namespace platform {
+
+namespace qt {
+
+namespace {
+
+QString ButtonCaption(int button) {
+  switch (button) {
+    case vbOK: return QStringLiteral("OK");
+    case vbCancel: return QStringLiteral("Cancel");
+    case vbAbort: return QStringLiteral("&Abort");
+    case vbRetry: return QStringLiteral("&Retry");
+    case vbIgnore: return QStringLiteral("&Ignore");
+    case vbYes: return QStringLiteral("&Yes");
+    case vbNo: return QStringLiteral("&No");
+  }
+  return QStringLiteral("OK");
+}
+
+QMessageBox::Icon IconOf(int style) {
+  switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+  }
+  return QMessageBox::NoIcon;
+}
+
+std::string IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical: return "critical";
+    case QMessageBox::Question: return "question";
+    case QMessageBox::Warning: return "warning";
+    case QMessageBox::Information: return "information";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+QtWindowBackend* CurrentQtBackend() { return dynamic_cast<QtWindowBackend*>(&Backend()); }
+
+QtWindowBackend::~QtWindowBackend() {
+  for (auto& [form, loop] : modalWaits_) loop->quit();
+}
+
+FormWindow& QtWindowBackend::WindowOf(Form& form) {
+  auto& window = windows_[&form];
+  if (!window) window = std::make_unique<FormWindow>(form);
+  return *window;
+}
+
+void QtWindowBackend::FormShown(Form& form, bool modal) {
+  FormWindow& window = WindowOf(form);
+  window.SyncAll();
+  window.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  window.show();
+  window.raise();
+  window.activateWindow();
+  if (!modal || modalWaits_.count(&form)) return;
+  // A modal show returns when the form is hidden (or destroyed).
+  QEventLoop wait;
+  modalWaits_[&form] = &wait;
+  wait.exec();
+  modalWaits_.erase(&form);
+}
+
+void QtWindowBackend::FormHidden(Form& form) {
+  auto found = windows_.find(&form);
+  if (found != windows_.end()) found->second->hide();
+  if (auto wait = modalWaits_.find(&form); wait != modalWaits_.end()) wait->second->quit();
+}
+
+void QtWindowBackend::FormDestroyed(Form& form) {
+  if (auto wait = modalWaits_.find(&form); wait != modalWaits_.end()) wait->second->quit();
+  windows_.erase(&form);
+}
+
+void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
+  auto found = windows_.find(&form);
+  if (found == windows_.end()) return;  // the window copies everything when it is made
+  if (control != nullptr) found->second->SyncControl(*control);
+  else found->second->SyncForm();
+}
+
+int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {
+  QMessageBox box(IconOf(buttons), ToQString(title), ToQString(text, true));
+  box.setTextFormat(Qt::PlainText);
+  std::vector<int> offered = MsgBoxButtons(buttons);
+  int preferred = MsgBoxDefaultButton(buttons);
+  std::map<QAbstractButton*, int> answers;
+  QPushButton* escape = nullptr;
+  QPushButton* defaultButton = nullptr;
+  for (int answer : offered) {
+    QPushButton* button = box.addButton(ButtonCaption(answer), QMessageBox::ActionRole);
+    answers[button] = answer;
+    if (answer == preferred) defaultButton = button;
+    if (answer == vbCancel || (offered.size() == 1)) escape = button;
+  }
+  box.setDefaultButton(defaultButton);
+  if (escape != nullptr) box.setEscapeButton(escape);
+
+  if (messageBoxProbe) {
+    auto probe = messageBoxProbe;
+    QTimer::singleShot(0, &box, [&box, &answers, defaultButton, probe] {
+      ShownMessageBox shown;
+      shown.title = box.windowTitle().toStdString();
+      shown.text = box.text().toStdString();
+      shown.icon = IconName(box.icon());
+      const auto list = box.buttons();
+      // In the order they were added: left to right.
+      std::vector<QAbstractButton*> ordered;
+      for (auto& [button, answer] : answers) ordered.push_back(button);
+      std::sort(ordered.begin(), ordered.end(), [&](QAbstractButton* a, QAbstractButton* b) {
+        return list.indexOf(a) < list.indexOf(b);
+      });
+      for (size_t i = 0; i < ordered.size(); ++i) {
+        shown.buttons.push_back(ordered[i]->text().toStdString());
+        if (ordered[i] == defaultButton) shown.defaultButton = static_cast<int>(i);
+      }
+      int press = probe(shown);
+      if (press >= 0 && press < static_cast<int>(ordered.size())) ordered[static_cast<size_t>(press)]->click();
+    });
+  }
+  box.exec();
+  auto found = answers.find(box.clickedButton());
+  // Closed without a button (only possible where Escape has one): that button.
+  if (found == answers.end()) return escape != nullptr ? answers[escape] : preferred;
+  return found->second;
+}
+
+void QtWindowBackend::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtWindowBackend::End() {
+  // Everything the program wrote is on disk already; end at once, without
+  // tearing down windows or statics.
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+int QtWindowBackend::ScreenWidthTwips() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return Twips(screen != nullptr ? screen->geometry().width() : 1024);
+}
+
+int QtWindowBackend::ScreenHeightTwips() const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return Twips(screen != nullptr ? screen->geometry().height() : 768);
+}
+
+bool QtWindowBackend::PictureSize(const std::string& hostPath, int& width, int& height) {
+  QImageReader reader(QString::fromStdString(hostPath));
+  QByteArray format = reader.format();
+  // What the classic picture loader takes: bitmaps, GIF and JPEG files.
+  if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg") return false;
+  QImage image = reader.read();
+  if (image.isNull()) return false;
+  width = image.width();
+  height = image.height();
+  return true;
+}
+
+}  // namespace qt
+
+void StartQtWindowSystem(int& argc, char** argv) {
+  if (QApplication::instance() == nullptr) {
+    // Lives until the process ends; End() exits without tearing it down.
+    auto* app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
+    // The classic look: raised buttons that sink when pressed, sunken boxes.
+    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+      QApplication::setStyle(classic);
+    }
+  }
+  SetBackend(std::make_unique<qt::QtWindowBackend>());
+}
+
+int RunQtEventLoop() { return QApplication::exec(); }
+
+bool SaveScreenshot(Form& form, const std::string& pngHostPath) {
+  qt::QtWindowBackend* backend = qt::CurrentQtBackend();
+  if (backend == nullptr) return false;
+  qt::FormWindow& window = backend->WindowOf(form);
+  window.SyncAll();
+  QCoreApplication::processEvents();
+  return window.grab().save(QString::fromStdString(pngHostPath), "PNG");
+}
+
+}  // namespace platform

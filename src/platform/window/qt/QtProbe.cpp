@@ -1,0 +1,131 @@
+#include "platform/window/qt/QtProbe.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+#include <stdexcept>
+
+#include "platform/window/qt/QtLook.h"
+#include "platform/window/qt/QtWindowBackend.h"
+
+namespace platform::qt {
+
+namespace {
+
+QtWindowBackend& Qt() {
+  QtWindowBackend* backend = CurrentQtBackend();
+  if (backend == nullptr) throw std::logic_error("the Qt window backend is not installed");
+  return *backend;
+}
+
+FormWindow& WindowOf(Form& form) { return Qt().WindowOf(form); }
+
+ControlView& ViewOf(Control& control) {
+  FormWindow& window = WindowOf(control.Owner());
+  window.SyncControl(control);
+  return *window.ViewOf(control);
+}
+
+}  // namespace
+
+void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose) {
+  Qt().messageBoxProbe = std::move(choose);
+}
+
+void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+void WindowSize(Form& form, int& widthPixels, int& heightPixels) {
+  FormWindow& window = WindowOf(form);
+  widthPixels = window.width();
+  heightPixels = window.height();
+}
+
+bool WindowResizable(Form& form) {
+  FormWindow& window = WindowOf(form);
+  return window.minimumSize() != window.maximumSize();
+}
+
+bool WindowHasTitleBarButtons(Form& form) {
+  Qt::WindowFlags flags = WindowOf(form).windowFlags();
+  return (flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)) != 0;
+}
+
+bool WindowShown(Form& form) { return WindowOf(form).isVisible(); }
+
+Color PixelOf(Form& form, int x, int y) {
+  FormWindow& window = WindowOf(form);
+  QCoreApplication::processEvents();
+  QImage image = window.grab().toImage();
+  QRgb rgb = image.pixel(x, y);
+  return (static_cast<Color>(qRed(rgb)) << 16) | (qGreen(rgb) << 8) | qBlue(rgb);
+}
+
+void ControlPlace(Control& control, int& left, int& top, int& width, int& height) {
+  QWidget* widget = ViewOf(control).Widget();
+  QPoint inForm = widget->mapTo(&WindowOf(control.Owner()), QPoint(0, 0));
+  left = inForm.x();
+  top = inForm.y();
+  width = widget->width();
+  height = widget->height();
+}
+
+bool ControlShown(Control& control) {
+  QWidget* widget = ViewOf(control).Widget();
+  return widget->isVisibleTo(&WindowOf(control.Owner()));
+}
+
+std::string ShownText(Control& control) { return ViewOf(control).ShownText().toStdString(); }
+
+std::vector<std::string> ShownItems(Control& control) {
+  std::vector<std::string> items;
+  for (const QString& item : ViewOf(control).ShownItems()) items.push_back(item.toStdString());
+  return items;
+}
+
+std::string FontFace(Control& control) {
+  return ViewOf(control).Widget()->font().family().toStdString();
+}
+
+int FontPixels(Control& control) { return ViewOf(control).Widget()->font().pixelSize(); }
+
+std::string AccessKey(Control& control) {
+  auto* button = dynamic_cast<QAbstractButton*>(ViewOf(control).Widget());
+  return button == nullptr ? "" : button->shortcut().toString().toStdString();
+}
+
+void UserClick(Control& control) {
+  QWidget* widget = ViewOf(control).Widget();
+  if (auto* button = dynamic_cast<QAbstractButton*>(widget)) {
+    button->click();  // does nothing while the button is disabled
+    return;
+  }
+  if (widget->isEnabled()) control.RaiseClick();
+}
+
+void UserClickItem(Control& list, int row, bool doubleClick) {
+  ControlView& view = ViewOf(list);
+  if (view.Widget()->isEnabled()) view.ClickItem(row, doubleClick);
+}
+
+void UserType(TextBox& box, const std::string& utf8) {
+  QWidget* widget = ViewOf(box).Widget();
+  widget->setFocus();
+  for (QChar c : QString::fromStdString(utf8)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+void UserPressEnter(Form& form) {
+  FormWindow& window = WindowOf(form);
+  QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+}
+
+void UserCloseWindow(Form& form) { WindowOf(form).close(); }
+
+}  // namespace platform::qt

@@ -1,0 +1,54 @@
+// What a person sees on, and does to, the Qt backend's windows, for the tests
+// of that backend (which may not include Qt). Every call needs the Qt backend
+// installed; the form's window is created when it does not exist yet.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/window/Window.h"
+
+namespace platform::qt {
+
+// A message box as it stands on the screen. Texts in UTF-8.
+struct ShownMessageBox {
+  std::string title;
+  std::string text;  // line breaks as "\n"
+  std::string icon;  // "", "critical", "question", "warning", "information"
+  std::vector<std::string> buttons;  // captions, left to right
+  int defaultButton = -1;            // index into buttons
+};
+
+// From now on every message box is shown to `choose`, which returns the index
+// of the button to press. An empty function leaves boxes to the user.
+void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose);
+
+// Runs `action` once the event loop is idle (inside a modal wait, too).
+void WhenIdle(std::function<void()> action);
+
+// The window: its drawing area in pixels, its frame, a pixel of its picture.
+void WindowSize(Form& form, int& widthPixels, int& heightPixels);
+bool WindowResizable(Form& form);
+bool WindowHasTitleBarButtons(Form& form);
+bool WindowShown(Form& form);
+Color PixelOf(Form& form, int x, int y);
+
+// A control: where it stands (pixels in the form), what it shows (UTF-8,
+// masks for a masked box), its font and access key ("Alt+H"), a list's items.
+void ControlPlace(Control& control, int& left, int& top, int& width, int& height);
+bool ControlShown(Control& control);
+std::string ShownText(Control& control);
+std::vector<std::string> ShownItems(Control& control);
+std::string FontFace(Control& control);
+int FontPixels(Control& control);
+std::string AccessKey(Control& control);
+
+// What a person does.
+void UserClick(Control& control);
+void UserClickItem(Control& list, int row, bool doubleClick);
+void UserType(TextBox& box, const std::string& utf8);  // key by key, at the end of the text
+void UserPressEnter(Form& form);
+void UserCloseWindow(Form& form);  // the title bar's close button
+
+}  // namespace platform::qt

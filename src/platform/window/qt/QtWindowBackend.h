@@ -1,0 +1,46 @@
+// The Qt backend itself: one FormWindow per form that has been shown.
+#pragma once
+
+#include <QEventLoop>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/window/Window.h"
+#include "platform/window/qt/FormWindow.h"
+
+namespace platform::qt {
+
+struct ShownMessageBox;
+
+class QtWindowBackend : public WindowBackend {
+ public:
+  ~QtWindowBackend() override;
+
+  // The window of a form, created (hidden) on first use.
+  FormWindow& WindowOf(Form& form);
+  // Tests: called with every message box once it is up; returns the index of
+  // the button to press.
+  std::function<int(const ShownMessageBox&)> messageBoxProbe;
+
+  void FormShown(Form& form, bool modal) override;
+  void FormHidden(Form& form) override;
+  void FormDestroyed(Form& form) override;
+  void PropertyChanged(Form& form, Control* control) override;
+  int MessageBox(std::string_view text, int buttons, std::string_view title) override;
+  void DoEvents() override;
+  [[noreturn]] void End() override;
+  int ScreenWidthTwips() const override;
+  int ScreenHeightTwips() const override;
+  bool PictureSize(const std::string& hostPath, int& width, int& height) override;
+
+ private:
+  std::map<Form*, std::unique_ptr<FormWindow>> windows_;
+  std::map<Form*, QEventLoop*> modalWaits_;
+};
+
+// The Qt backend in use; null when another backend is installed.
+QtWindowBackend* CurrentQtBackend();
+
+}  // namespace platform::qt
