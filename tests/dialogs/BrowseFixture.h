@@ -39,14 +39,14 @@ class BrowseFixture : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << bytes;
   }
 
-  // What the browse buttons of the first page do.
+  // The user clicks a browse button of the first page.
   void OpenBrowse() {
-    installer_->Hide();
-    installer_->Browse().Show();
+    ui_.QueueClick(installer_->BrowseBtn1);
+    ui_.Run();
   }
   void OpenBrowseFile() {
-    installer_->Hide();
-    installer_->BrowseFile().Show();
+    ui_.QueueClick(installer_->BrowseBtn2);
+    ui_.Run();
   }
 
   TestMachine machine_;

@@ -62,7 +62,7 @@ TEST_F(FrmBrowseFile, TheFileListFollowsDriveFolderAndEveryKeystroke) {
 class FrmBrowseFileChoose : public BrowseFixture,
                             public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FrmBrowseFileChoose, WritesThePathAndCentresTheMainWindow) {
+TEST_P(FrmBrowseFileChoose, WritesThePathRereadsHeadingAndCentresTheMainWindow) {
   const bool byDoubleClick = GetParam();
   ui_.SetScreenSize(800 * 15, 600 * 15);
   OpenBrowseFile();
@@ -77,6 +77,8 @@ TEST_P(FrmBrowseFileChoose, WritesThePathAndCentresTheMainWindow) {
   }
   ui_.Run();
   EXPECT_EQ(installer_->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
+  EXPECT_EQ(installer_->SetupTitle.Caption(), "Kit Heading");
+  EXPECT_EQ(installer_->VersionText.Caption(), "4.10");
   EXPECT_EQ(installer_->InstallFolder.Text(), installFolder);
   EXPECT_TRUE(installer_->Visible());
   EXPECT_FALSE(dialog.Visible());

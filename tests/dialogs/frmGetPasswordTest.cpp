@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/TestMachine.h"
 #include "dialogs/frmGetPassword.h"
@@ -47,6 +48,8 @@ TEST_F(FrmGetPassword, EachCallStartsWithAnEmptyMaskedBox) {
   EXPECT_EQ(frmGetPassword::InputPassword("Two"), "second");
   EXPECT_EQ(boxAtStart, "");
   EXPECT_EQ(mask, '*');
+  // The screen never showed the answers, only one "*" per character.
+  EXPECT_EQ(ui_.CaptionsOf("Text1"), (std::vector<std::string>{"*****", "******"}));
 }
 
 // Closed without OK, the prompt returns the answer of the last OK.
