@@ -37,9 +37,7 @@ frmBrowse::frmBrowse(frmInstaller& installer)
   StyleBrowseButton(cmdCancel, Picture1, 3240, 1440, "&Cancel");
 
   // The lists open where the process stands, before any handler listens.
-  const std::string current = ProcessCurrentFolder();
-  Drive1.SetDrive(DriveOfPath(current));
-  Dir1.SetPath(current);
+  OpenAtProcessFolder(Drive1, Dir1);
 
   onLoad = [this] { Form_Load(); };
   Drive1.onChange = [this] { Drive1_Change(); };

@@ -45,9 +45,7 @@ frmBrowseFile::frmBrowseFile(frmInstaller& installer)
 
   // The lists open where the process stands, before any handler listens;
   // the file list follows them when the dialog loads.
-  const std::string current = ProcessCurrentFolder();
-  Drive2.SetDrive(DriveOfPath(current));
-  Dir2.SetPath(current);
+  OpenAtProcessFolder(Drive2, Dir2);
 
   onLoad = [this] { Form_Load(); };
   Text1.onChange = [this] { Text1_Change(); };
