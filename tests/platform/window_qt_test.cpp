@@ -196,6 +196,14 @@ TEST_F(QtWindowTest, TitleBarAndCloseButton) {
   EXPECT_FALSE(sizable.Visible());
   EXPECT_FALSE(qt::WindowShown(sizable));
 
+  int iconWidth = -1, iconHeight = -1;
+  qt::WindowIconSize(sizable, iconWidth, iconHeight);
+  EXPECT_EQ(iconWidth, 0);
+  sizable.SetIcon({32, 32, std::vector<Color>(32 * 32, 0x0000FF)});
+  qt::WindowIconSize(sizable, iconWidth, iconHeight);
+  EXPECT_EQ(iconWidth, 32);
+  EXPECT_EQ(iconHeight, 32);
+
   Form asks("frmAsks");
   int asked = 0;
   asks.onClose = [&] { ++asked; };

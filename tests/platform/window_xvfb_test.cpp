@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,17 @@ std::string ReadFile(const fs::path& file) {
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
+// A folder's entry whatever the case of its name, as the machine resolves it.
+fs::path EntryWithoutCase(const fs::path& folder, const std::string& lowerName) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == lowerName) return entry.path();
+  }
+  return folder / lowerName;
+}
+
 TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
   if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
   // The test program lies in build/tests, the program and its kit in build/.
@@ -42,23 +54,23 @@ TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
   TestMachine machine;  // the program's machine: a fresh folder of its own
   const std::string password = "Secret42";
   fs::path transcript = machine.Folder() / "clickthrough.log";
-  fs::path batchLog = machine.DriveC() / "VelmoraSorn" / "Scripts" / "batches.log";
   std::string command =
       "VELMORA_MACHINE=" + Quoted(machine.Folder().string()) +
       " VELMORA_SA_PASSWORD=" + Quoted(password) +
       " QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1024x768x24' sh " +
       Quoted(std::string(VELMORA_TEST_DATA) + "/window_clickthrough.sh") + " " +
-      Quoted(setup.string()) + " " + Quoted(password) + " " + Quoted(batchLog.string()) + " " +
+      Quoted(setup.string()) + " " + Quoted(password) + " " + Quoted(machine.DriveC().string()) + " " +
       Quoted(transcript.string());
   int status = std::system(command.c_str());
   std::string log = ReadFile(transcript);
   ASSERT_EQ(status, 0) << log;
 
   // What the installation leaves on the machine, as a person would look.
-  std::string page = ReadFile(machine.DriveC() / "VelmoraSorn" / "default.htm");
+  fs::path destination = EntryWithoutCase(machine.DriveC(), "velmorasorn");
+  std::string page = ReadFile(destination / "default.htm");
   EXPECT_FALSE(page.empty()) << log;
   EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
-  std::string batches = ReadFile(batchLog);
+  std::string batches = ReadFile(destination / "Scripts" / "batches.log");
   EXPECT_NE(batches.find("login:         SA"), std::string::npos) << batches;
   EXPECT_NE(batches.find("password:      8 characters"), std::string::npos) << batches;
   EXPECT_NE(batches.find("cleanup.bat"), std::string::npos) << batches;

@@ -1,6 +1,8 @@
 #include "platform/window/qt/FormWindow.h"
 
 #include <QCloseEvent>
+#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QKeyEvent>
 
@@ -53,11 +55,31 @@ void FormWindow::SyncForm() {
   }
   move(Px(form_.Left()), Px(form_.Top()));
 
+  SyncIcon();
   if (form_.PicturePath() != picturePath_) {
     picturePath_ = form_.PicturePath();
     picture_ = picturePath_.empty() ? QPixmap() : QPixmap(QString::fromStdString(picturePath_));
   }
   update();
+}
+
+void FormWindow::SyncIcon() {
+  const Form::Icon& icon = form_.GetIcon();
+  if (icon.pixels == iconShown_) return;
+  iconShown_ = icon.pixels;
+  bool complete = icon.width > 0 && icon.height > 0 &&
+                  icon.pixels.size() == static_cast<size_t>(icon.width) * icon.height;
+  if (!complete) {
+    setWindowIcon(QIcon());
+    return;
+  }
+  QImage image(icon.width, icon.height, QImage::Format_RGB32);
+  for (int y = 0; y < icon.height; ++y) {
+    for (int x = 0; x < icon.width; ++x) {
+      image.setPixelColor(x, y, ToQColor(icon.pixels[static_cast<size_t>(y) * icon.width + x]));
+    }
+  }
+  setWindowIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 ControlView* FormWindow::ViewOf(const Control& control) const {

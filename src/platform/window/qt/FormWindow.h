@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/window/Window.h"
 #include "platform/window/qt/ControlViews.h"
@@ -33,11 +34,13 @@ class FormWindow : public QWidget {
   ControlView* EnsureView(Control& control);
   QWidget* ParentFor(Control& control);
   void ClickDefaultButton();
+  void SyncIcon();
 
   Form& form_;
   std::map<const Control*, ControlView*> views_;  // owned by their Qt parents
   std::string picturePath_;
   QPixmap picture_;
+  std::vector<Color> iconShown_;
 };
 
 }  // namespace platform::qt

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTimer>
@@ -54,6 +55,13 @@ bool WindowHasTitleBarButtons(Form& form) {
 }
 
 bool WindowShown(Form& form) { return WindowOf(form).isVisible(); }
+
+void WindowIconSize(Form& form, int& width, int& height) {
+  QIcon icon = WindowOf(form).windowIcon();
+  QList<QSize> sizes = icon.availableSizes();
+  width = sizes.isEmpty() ? 0 : sizes.front().width();
+  height = sizes.isEmpty() ? 0 : sizes.front().height();
+}
 
 Color PixelOf(Form& form, int x, int y) {
   FormWindow& window = WindowOf(form);

@@ -32,6 +32,8 @@ void WindowSize(Form& form, int& widthPixels, int& heightPixels);
 bool WindowResizable(Form& form);
 bool WindowHasTitleBarButtons(Form& form);
 bool WindowShown(Form& form);
+// The size of the window's icon in pixels (0 x 0: the window system's own).
+void WindowIconSize(Form& form, int& width, int& height);
 Color PixelOf(Form& form, int x, int y);
 
 // A control: where it stands (pixels in the form), what it shows (UTF-8,
