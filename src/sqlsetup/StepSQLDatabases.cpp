@@ -8,22 +8,9 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
+#include "sqlsetup/DatabaseStatements.h"
 #include "sqlsetup/SQLSetupCommon.h"
 #include "wizard/frmInstaller.h"
-
-namespace {
-
-// A Transact-SQL string literal: quotes around, every quote inside doubled.
-std::string QuotedLiteral(const std::string& text) {
-  std::string literal = "'";
-  for (char c : text) {
-    literal += c;
-    if (c == '\'') literal += '\'';
-  }
-  return literal + "'";
-}
-
-}  // namespace
 
 bool frmInstaller::StepSQLDatabases(const std::string& DBName) {
   UpdateStatus("Creating SQL Databases", 0);
@@ -72,10 +59,8 @@ void frmInstaller::CreateDB(const std::string& strDBName, const std::string& str
     }
   }
   if (!exists) {
-    std::string statement = "CREATE DATABASE " + strDBName + " ON " + strDataDev + " = " +
-                            SizeText(dataSize);
-    if (logSize > 0) statement += " LOG ON " + strLogDevName + " = " + SizeText(logSize);
-    server.ExecuteImmediate(statement);
+    server.ExecuteImmediate(
+        CreationStatement(strDBName, strDataDev, dataSize, strLogDevName, logSize));
   }
   databases.Refresh();
 
@@ -86,6 +71,5 @@ void frmInstaller::CreateDB(const std::string& strDBName, const std::string& str
   Label1.SetCaption("Loading database: " + strDBName);
 
   const std::string dumpPath = SetupState.sDestFolder + "\\DBDats\\" + strDumpFile;
-  databases.Item("Master").ExecuteImmediate("load database " + strDBName + " from DISK = " +
-                                            QuotedLiteral(dumpPath));
+  databases.Item("Master").ExecuteImmediate(LoadStatement(strDBName, dumpPath));
 }

@@ -62,6 +62,7 @@ TEST(FilesMachine, AMalformedIniNamesFileAndLine) {
       {"[sqlserver]\nrunning=perhaps\n", "line 2"},
       {"[drives]\nCD=/mnt\n", "line 2"},
       {"[machine]\ncolour=blue\n", "line 2"},
+      {"[machine]\nwindows_directory=Q:\\WINNT\n[drives]\nD=/d\n", "line 2"},
   };
   TestMachine machine;
   int n = 0;

@@ -83,11 +83,14 @@ TEST(FilesFindFile, FailuresSetTheLastError) {
       {"Q:\\*.*", ERROR_PATH_NOT_FOUND},
       {"*.*", ERROR_PATH_NOT_FOUND},
   };
+  const std::string tooLong = "C:\\" + std::string(MAX_PATH, 'x') + "\\*.*";
   for (const auto& [pattern, error] : table) {
     SetLastError(0);
     EXPECT_EQ(FindFirstFileA(pattern, &data), INVALID_HANDLE_VALUE) << pattern;
     EXPECT_EQ(GetLastError(), error) << pattern;
   }
+  EXPECT_EQ(FindFirstFileA(tooLong.c_str(), &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(FindNextFileA(reinterpret_cast<HANDLE>(0x7), &data));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(FindClose(reinterpret_cast<HANDLE>(0x7)));

@@ -1,10 +1,9 @@
-// A fresh machine named VELMORA01 with its SQL Server, and a look into the
-// catalogue through the sqlite3 program, as an administrator would look.
+// A fresh machine named VELMORA01 with its SQL Server, and a look into its
+// catalogue.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "platform/files/Machine.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "support/CatalogueQuery.h"
 #include "support/TestMachine.h"
 
 class SqlServerTest : public ::testing::Test {
@@ -38,19 +38,7 @@ class SqlServerTest : public ::testing::Test {
 
   std::filesystem::path DataFolder() const { return machine_.DriveC() / "MSSQL" / "DATA"; }
 
-  // The rows of `sql` as sqlite3 prints them ("a|b" per line).
-  std::string Catalogue(const std::string& sql) const {
-    const std::string command = "sqlite3 -readonly '" +
-                                platform::Machine::Current().CataloguePath().string() + "' \"" +
-                                sql + "\"";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return output;
-  }
+  std::string Catalogue(const std::string& sql) const { return CatalogueQuery(sql); }
 
   TestMachine machine_;
 };

@@ -162,6 +162,10 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
     return INVALID_HANDLE_VALUE;
   }
   const std::string_view path = lpFileName;
+  if (path.size() >= MAX_PATH) {  // Windows searches no longer path
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
   size_t cut = path.size();
   while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
   if (cut == 0) {

@@ -85,6 +85,8 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
   std::string section;
   std::string raw;
   int lineNumber = 0;
+  int windowsLine = 0;  // where the two folders were set, for a fault found later
+  int dataLine = 0;
   auto fault = [&](const std::string& why) {
     RaiseMachineFailure(ini.string() + ", line " + std::to_string(lineNumber) + ": " + why);
   };
@@ -112,9 +114,11 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
     } else if (section == "machine" && key == "windows_directory") {
       if (value.size() < 3 || value[1] != ':') fault("windows_directory must be like C:\\WINNT.");
       settings.windowsDirectory = value;
+      windowsLine = lineNumber;
     } else if (section == "sqlserver" && key == "data_directory") {
       if (value.size() < 3 || value[1] != ':') fault("data_directory must be like C:\\MSSQL\\DATA.");
       settings.sqlDataDirectory = value;
+      dataLine = lineNumber;
     } else if (section == "sqlserver" && key == "running") {
       if (!ReadYesNo(value, settings.sqlServerRunning)) fault("running must be yes or no.");
     } else if (section == "batch" && key == "interpreter") {
@@ -130,6 +134,15 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
       settings.drives[letter[0]] = root.lexically_normal();
     } else {
       fault("unknown setting " + key + " in [" + section + "].");
+    }
+  }
+  // The drives are known only at the end of the file.
+  const std::pair<const std::string*, int> folders[] = {{&settings.windowsDirectory, windowsLine},
+                                                        {&settings.sqlDataDirectory, dataLine}};
+  for (const auto& [folderSetting, line] : folders) {
+    if (settings.drives.count(UCase(folderSetting->substr(0, 1))[0]) == 0) {
+      lineNumber = line;
+      fault("the folder " + *folderSetting + " lies on a drive the machine does not have.");
     }
   }
 }

@@ -1,0 +1,96 @@
+#include "SqlSetupFixture.h"
+
+#include "descfile/RegistrationState.h"
+
+TEST_F(SqlSetupTest, ConnectFindsTheDataDirectoryAndRenewsSysInfo) {
+  RegistrationState.oSysInfo->SetWinDir("C:\\STALE");
+  Connect();
+  EXPECT_EQ("C:\\WINNT", RegistrationState.oSysInfo->WinDir());
+  EXPECT_EQ(std::vector<std::string>{"Setting Up SQL connection"}, CaptionsOf("Label1"));
+  EXPECT_TRUE(MessageTexts().empty());
+  ASSERT_TRUE(form_->oSQLServer);
+  EXPECT_TRUE(form_->oSQLServer->Connected());
+}
+
+TEST_F(SqlSetupTest, FailedConnectionIsReportedAndTheStepRepeatsOnTheSameObject) {
+  SetupState.sSQLPassword = "wrong";
+  form_->iStep = 8;
+  EXPECT_TRUE(form_->StepSQLConnect());
+  EXPECT_EQ(7, form_->iStep);
+  ASSERT_EQ(1u, backend_->MessageBoxes().size());
+  const auto& box = backend_->MessageBoxes()[0];
+  EXPECT_EQ("Could not connect to SQL Server. Please try again", box.text);
+  EXPECT_EQ(kSetupTitle, box.title);
+  EXPECT_EQ(platform::vbOKOnly, box.buttons);
+  EXPECT_EQ("", SetupState.sSQLDataDir);
+  const auto firstObject = form_->oSQLServer;
+  ASSERT_TRUE(firstObject);
+  EXPECT_FALSE(firstObject->Connected());
+
+  SetupState.sSQLPassword = "";
+  Connect();
+  EXPECT_EQ(firstObject, form_->oSQLServer);
+  EXPECT_EQ(1u, backend_->MessageBoxes().size());
+}
+
+TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
+  SetupState.sMachineName = "OTHERHOST";
+  form_->iStep = 8;
+  form_->StepSQLConnect();
+  EXPECT_EQ(7, form_->iStep);
+
+  SetupState.sMachineName = "VELMORA01";
+  std::ofstream(machine_.Folder() / "machine.ini", std::ios::trunc)
+      << "[machine]\ncomputer_name=VELMORA01\n[sqlserver]\nrunning=no\n";
+  platform::Machine::UseFolder(machine_.Folder());
+  form_->iStep = 8;
+  form_->StepSQLConnect();
+  EXPECT_EQ(7, form_->iStep);
+  EXPECT_EQ((std::vector<std::string>{"Could not connect to SQL Server. Please try again",
+                                      "Could not connect to SQL Server. Please try again"}),
+            MessageTexts());
+}
+
+// The master device's file as the catalogue holds it, and the data
+// directory cut from it ("-" when the program ends instead).
+struct MasterLocation {
+  const char* location;
+  const char* dataDirectory;
+};
+
+class SqlSetupMasterLocationTest : public SqlSetupTest,
+                                   public ::testing::WithParamInterface<MasterLocation> {};
+
+TEST_P(SqlSetupMasterLocationTest, DataDirectoryIsTheTextBeforeMasterDat) {
+  const MasterLocation& c = GetParam();
+  {
+    platform::SQLServer server;
+    server.Connect("(local)", "sa", "");  // makes the catalogue
+  }
+  CatalogueQuery(std::string("UPDATE devices SET physical_location = '") + c.location +
+                     "' WHERE name = 'master'",
+                 true);
+  form_->iStep = 8;
+  const bool ended = EndsProgram([&] { form_->StepSQLConnect(); });
+  if (std::string(c.dataDirectory) == "-") {
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(std::vector<std::string>{std::string("The SQL Server data directory cannot be "
+                                                   "found: the master device's file ") +
+                                       c.location + " is not named MASTER.DAT."},
+              MessageTexts());
+    EXPECT_EQ("", SetupState.sSQLDataDir);
+  } else {
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(c.dataDirectory, SetupState.sSQLDataDir);
+  }
+}
+
+void PrintTo(const MasterLocation& c, std::ostream* os) { *os << c.location; }
+
+INSTANTIATE_TEST_SUITE_P(Locations, SqlSetupMasterLocationTest,
+                         ::testing::Values(MasterLocation{"D:\\SQL\\MASTER.DAT", "D:\\SQL\\"},
+                                           MasterLocation{"C:\\MASTER.DAT\\MASTER.DAT", "C:\\"},
+                                           MasterLocation{"MASTER.DAT", ""},
+                                           MasterLocation{"C:\\MSSQL\\DATA\\master.dat", "-"},
+                                           MasterLocation{"C:\\MSSQL\\DATA\\Master.Dat", "-"}));
