@@ -5,6 +5,7 @@
 
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
+#include "wizard/ProgramIcon.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ frmInstaller::frmInstaller()
   SetMinMaxButtons(false, false);
   SetBackColor(kGrey);
   SetForeColor(kBlue);
+  SetIcon(ProgramIcon());
 
   Place(DescriptionFile, 1440, 4560, 3135, 375, kSansBold975);
   DescriptionFile.SetForeColor(kBlue);
@@ -178,6 +180,8 @@ frmInstaller::frmInstaller()
   DescriptionFile.onChange = [this] { DescriptionFile_Change(); };
   BrowseBtn1.onClick = [this] { BrowseBtn1_Click(); };
   BrowseBtn2.onClick = [this] { BrowseBtn2_Click(); };
+  NextBtn.onClick = [this] { NextBtn_Click(); };
+  BackBtn.onClick = [this] { BackBtn_Click(); };
   HelpBtn.onClick = [this] { HelpBtn_Click(); };
   ExitBtn.onClick = [this] { ExitBtn_Click(); };
 }

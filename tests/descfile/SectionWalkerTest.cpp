@@ -99,6 +99,21 @@ TEST_F(SectionWalkerTest, LastSectionIsRegisteredInSlotOrder) {
   EXPECT_EQ(RegistrationState.SQLRegistrantTable[5].DSN, kNotInUse);
 }
 
+TEST_F(SectionWalkerTest, OnlyTheExactMarkerLeavesASlotFree) {
+  UseFile("[ODBC SQL Registrants]\r\n" + SQLSlot(1, "Not In Use") + SQLSlot(2, "Complete") +
+          "[ODBC Access Registrants]\r\n" + AccessSlot(1, "Catalog") + "2:DSN =\r\n");
+  EXPECT_FALSE(Walk("ODBC SQL Registrants"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(HiveValue(kOdbcList, "Complete"), "SQL Server");
+  EXPECT_EQ(HiveValue(kOdbcList, "Not In Use"), std::nullopt);
+
+  // An empty DSN makes its slot used, and incomplete: nothing of the table
+  // is written.
+  EXPECT_TRUE(Walk("ODBC Access Registrants"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Incomplete information in description file for DSN "});
+  EXPECT_EQ(HiveValue(kOdbcList, "Catalog"), std::nullopt);
+}
+
 TEST_F(SectionWalkerTest, BracketInAValueEndsTheSectionBeforeThatEntry) {
   UseFile("[ODBC Access Registrants]\r\n" + AccessSlot(1, "Catalog") +
           "2:DSN = [Never]\r\n" + AccessSlot(3, "AfterTheEnd") + "[ODBC SQL Registrants]\r\n");

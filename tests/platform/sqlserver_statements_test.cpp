@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "sqlserver_fixture.h"
 
@@ -204,4 +206,28 @@ TEST_F(SqlStatementTest, TwoConnectionsShareOneCatalogue) {
   twin.SetPhysicalLocation("C:\\MSSQL\\DATA\\Twin.Dat");
   twin.SetSize(1);
   EXPECT_EQ(platform::kSqlDeviceExists, FailureOf([&] { server_->Devices().Add(twin); }).Number());
+}
+
+TEST_F(SqlStatementTest, TwoWritersAtOnceLoseNothing) {
+  // Each writer has its own connection, as two programs would.
+  auto writer = [this](const std::string& prefix, std::vector<std::string>* failures) {
+    try {
+      auto server = ConnectedServer();
+      for (int i = 0; i < 10; ++i) {
+        server->ExecuteImmediate("CREATE DATABASE " + prefix + std::to_string(i) +
+                                 " ON AppData = 1");
+      }
+    } catch (const platform::Failure& failure) {
+      failures->push_back(failure.Description());
+    }
+  };
+  std::vector<std::string> firstFailures, secondFailures;
+  std::thread first(writer, "First", &firstFailures);
+  std::thread second(writer, "Second", &secondFailures);
+  first.join();
+  second.join();
+  EXPECT_TRUE(firstFailures.empty()) << firstFailures.front();
+  EXPECT_TRUE(secondFailures.empty()) << secondFailures.front();
+  EXPECT_EQ("20|20\n", Catalogue("SELECT count(*), sum(size_mb) FROM database_fragments "
+                                 "WHERE device = 'AppData'"));
 }

@@ -15,9 +15,9 @@ class Pages : public WizardTest {
   // The names of the visible controls that belong to the first page.
   std::vector<std::string> VisibleFirstPageControls() const {
     std::vector<std::string> names;
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                             "InstallFolder", "BrowseBtn1", "DescriptionFile", "BrowseBtn2",
-                             "Shape1", "Shape2"}) {
+    for (const char* name :
+         {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "InstallFolder",
+          "BrowseBtn1", "DescriptionFile", "BrowseBtn2", "Shape1", "Shape2"}) {
       if (form->Find(name)->Visible()) names.push_back(name);
     }
     return names;
@@ -34,7 +34,7 @@ class Pages : public WizardTest {
 };
 
 const std::vector<std::string> kWholeFirstPage = {
-    "Label1", "Label2",        "Label3",     "Label4",          "Label5",     "Label6", "Label7",
+    "Label1",        "Label2",     "Label3",          "Label4",     "Label5", "Label6", "Label7",
     "InstallFolder", "BrowseBtn1", "DescriptionFile", "BrowseBtn2", "Shape1", "Shape2"};
 
 TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {

@@ -1,5 +1,6 @@
 // The start-up road of the main window, its Change handling and its status
 // line, on the scripted window system.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,33 @@ TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
   // From the texts the window is made with: the status text changes once
   // more while the percentage stays at 1.
   std::vector<std::string> status(ui.Log().begin(), ui.Log().end());
-  EXPECT_EQ(status, (std::vector<std::string>{"Label8: Preparing Setup", "Percentage: 0%",
-                                              "Label8: Initializing Setup Options",
-                                              "Percentage: 1%",
-                                              "Label8: Initializing setup program"}));
+  EXPECT_EQ(status,
+            (std::vector<std::string>{"Label8: Preparing Setup", "Percentage: 0%",
+                                      "Label8: Initializing Setup Options", "Percentage: 1%",
+                                      "Label8: Initializing setup program"}));
+}
+
+TEST_F(Start, TheWindowHasItsControlsInTheOrderOfTheForm) {
+  std::vector<std::string> names;
+  for (const auto& control : form->Controls()) names.push_back(control->Name());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "DescriptionFile", "InstallFolder", "StatusBar",  "Label8", "Percentage", "Shape3",
+                "HelpBtn",         "VersionText",   "Label7",     "Shape2", "Label6",     "Shape1",
+                "SetupTitle",      "ExitBtn",       "BrowseBtn2", "Label5", "Label4",     "NextBtn",
+                "BackBtn",         "BrowseBtn1",    "Label3",     "Label2", "Label1"}));
+  EXPECT_EQ(form->Label8.Container(), &form->StatusBar);
+  EXPECT_EQ(form->GetBorderStyle(), platform::BorderStyle::FixedSingle);
+  EXPECT_FALSE(form->ControlBox());
+  EXPECT_FALSE(form->MinButton());
+  EXPECT_FALSE(form->MaxButton());
+
+  const auto& icon = form->GetIcon();
+  ASSERT_EQ(icon.width, 32);
+  ASSERT_EQ(icon.height, 32);
+  ASSERT_EQ(icon.pixels.size(), 32u * 32u);
+  std::set<platform::Color> colours(icon.pixels.begin(), icon.pixels.end());
+  EXPECT_LE(colours.size(), 16u);
 }
 
 TEST_F(Start, CentresTheWindowOnTheScreen) {
@@ -66,8 +90,8 @@ struct BadStart {
   const char* name;
   const char* defaultCfg;  // nullptr: no default.cfg at all
   bool lfOnly;
-  const char* setupCfg;    // nullptr: setup.cfg as in the kit
-  const char* picture;     // nullptr: setup.bmp as in the kit
+  const char* setupCfg;  // nullptr: setup.cfg as in the kit
+  const char* picture;   // nullptr: setup.bmp as in the kit
   const char* message;
 };
 
@@ -95,27 +119,27 @@ const char kNoAppearance[] =
 
 INSTANTIATE_TEST_SUITE_P(
     BadKits, StartFails,
-    ::testing::Values(
-        BadStart{"NoDefaultCfg", nullptr, false, nullptr, nullptr, "File not found"},
-        BadStart{"EmptyDefaultCfg", "", false, nullptr, nullptr, kNoAppearance},
-        BadStart{"DefaultCfgWithoutAppearance", "[Batches]\nsetup.bat, 0\n", false, nullptr,
-                 nullptr, kNoAppearance},
-        // One single line: the section is found but no key in it, so the box
-        // names the program's folder itself and the next read fails there.
-        BadStart{"LineFeedsOnly", "[appearance]\ndescfile = setup.cfg\n", true, nullptr, nullptr,
-                 "Path/File access error"},
-        BadStart{"DescfileNamesAFolder", "[appearance]\ndescfile = Site\n", false, nullptr,
-                 nullptr, "Path/File access error"},
-        BadStart{"DescfileNamesNoFile", "[appearance]\ndescfile = other.cfg\n", false, nullptr,
-                 nullptr, "File not found"},
-        BadStart{"DescfileWithoutAppearance", "[appearance]\ndescfile = setup.cfg\n", false,
-                 "[Virtual Aliases]\nREGBASE = x\n", nullptr, kNoAppearance},
-        BadStart{"PictureMissing", "[appearance]\ndescfile = setup.cfg\n", false,
-                 "[appearance]\nBkgroundBitMap = none.bmp\n", nullptr, "File not found"},
-        BadStart{"PictureKeyMissing", "[appearance]\ndescfile = setup.cfg\n", false,
-                 "[appearance]\nsetuptitle = T\n", nullptr, "File not found"},
-        BadStart{"PictureBroken", "[appearance]\ndescfile = setup.cfg\n", false, nullptr,
-                 "BM this is no picture", "Invalid picture"}),
+    ::testing::Values(BadStart{"NoDefaultCfg", nullptr, false, nullptr, nullptr, "File not found"},
+                      BadStart{"EmptyDefaultCfg", "", false, nullptr, nullptr, kNoAppearance},
+                      BadStart{"DefaultCfgWithoutAppearance", "[Batches]\nsetup.bat, 0\n", false,
+                               nullptr, nullptr, kNoAppearance},
+                      // One single line: the section is found but no key in it, so the box
+                      // names the program's folder itself and the next read fails there.
+                      BadStart{"LineFeedsOnly", "[appearance]\ndescfile = setup.cfg\n", true,
+                               nullptr, nullptr, "Path/File access error"},
+                      BadStart{"DescfileNamesAFolder", "[appearance]\ndescfile = Site\n", false,
+                               nullptr, nullptr, "Path/File access error"},
+                      BadStart{"DescfileNamesNoFile", "[appearance]\ndescfile = other.cfg\n", false,
+                               nullptr, nullptr, "File not found"},
+                      BadStart{"DescfileWithoutAppearance", "[appearance]\ndescfile = setup.cfg\n",
+                               false, "[Virtual Aliases]\nREGBASE = x\n", nullptr, kNoAppearance},
+                      BadStart{"PictureMissing", "[appearance]\ndescfile = setup.cfg\n", false,
+                               "[appearance]\nBkgroundBitMap = none.bmp\n", nullptr,
+                               "File not found"},
+                      BadStart{"PictureKeyMissing", "[appearance]\ndescfile = setup.cfg\n", false,
+                               "[appearance]\nsetuptitle = T\n", nullptr, "File not found"},
+                      BadStart{"PictureBroken", "[appearance]\ndescfile = setup.cfg\n", false,
+                               nullptr, "BM this is no picture", "Invalid picture"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 // The Change handling of the description-file box.
@@ -166,8 +190,8 @@ TEST_F(StatusLine, ShowsThePercentageOnlyWhenItIsOneOrMore) {
     const char* shown;
   };
   form->Percentage.SetCaption("42%");
-  for (Case c : {Case{0, "42%"}, Case{-5, "42%"}, Case{1, "1%"}, Case{100, "100%"},
-                 Case{0, "100%"}, Case{250, "250%"}}) {
+  for (Case c : {Case{0, "42%"}, Case{-5, "42%"}, Case{1, "1%"}, Case{100, "100%"}, Case{0, "100%"},
+                 Case{250, "250%"}}) {
     int doEvents = ui.DoEventsCount();
     form->UpdateStatus("Working " + std::to_string(c.pct), c.pct);
     EXPECT_EQ(form->Label8.Caption(), "Working " + std::to_string(c.pct));

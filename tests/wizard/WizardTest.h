@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TestMachine.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 
 class WizardTest : public ::testing::Test {

@@ -301,6 +301,19 @@ class Form {
   // Centres on the screen: half the screen minus half the form, in twips.
   void Centre();
 
+  // The icon of the title bar and the task bar: width x height colours, row
+  // by row from the top; none (0 x 0) leaves the window system's own.
+  struct Icon {
+    int width = 0;
+    int height = 0;
+    std::vector<Color> pixels;
+  };
+  void SetIcon(Icon icon) {
+    icon_ = std::move(icon);
+    PropertyChanged(nullptr);
+  }
+  const Icon& GetIcon() const { return icon_; }
+
   std::function<void()> onLoad;
   // The close button of the title bar; the default hides the form.
   std::function<void()> onClose;
@@ -322,6 +335,7 @@ class Form {
   int pictureWidth_ = 0, pictureHeight_ = 0;
   bool loaded_ = false;
   bool visible_ = false;
+  Icon icon_;
 };
 
 template <> inline ControlKind Form::KindOf<TextBox>() { return ControlKind::TextBox; }

@@ -1,0 +1,492 @@
+// Whole installations of the test kit through the step sequencer, driven by
+// clicks as a user makes them, checked by what they leave on the machine and
+// by every message box and status text.
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WizardTest.h"
+#include "lister/SetupState.h"
+#include "platform/files/Paths.h"
+#include "platform/registry/Registry.h"
+#include "platform/sqlserver/SQLServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kMachineName[] = "WEB01";
+constexpr char kSaPassword[] = "Kit#Pass1";
+
+std::string ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The value of a REG_SZ, or "<missing>".
+std::string RegText(const std::string& key, const std::string& name) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+    return "<missing>";
+  char data[512] = {};
+  DWORD size = sizeof data, type = 0;
+  LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+  RegCloseKey(h);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return "<missing>";
+  return std::string(data);
+}
+
+// The sa password must be known before the machine's catalogue is made.
+struct SaPasswordSetting {
+  SaPasswordSetting() { ::setenv("VELMORA_SA_PASSWORD", kSaPassword, 1); }
+};
+
+class Installation : public SaPasswordSetting, public WizardTest {
+ protected:
+  void SetUp() override {
+    SetMachineSetting("machine", "computer_name", kMachineName);
+    ASSERT_FALSE(StartAndRun());
+  }
+
+  void Next() { ui.QueueClick(form->NextBtn); }
+  void Back() { ui.QueueClick(form->BackBtn); }
+  void Type(const std::string& text) { ui.QueueType(form->InstallFolder, text); }
+
+  // From the first page to the stop-IIS notice, with `password`.
+  void ToStopIISNotice(const std::string& password) {
+    Next();  // the prerequisites notice
+    Next();  // steps 1 and 2: the login page
+    Next();  // the login confirmation, SA
+    Next();  // the password page
+    Type(password);
+    Next();  // the password confirmation
+    Next();  // the stop-IIS notice
+  }
+
+  // The status texts and message boxes, with the per-file texts of the copy
+  // and of the server-name pass taken out into their own sets: their order
+  // is the order in which the file system lists the files.
+  struct SplitLog {
+    std::vector<std::string> rest;
+    std::set<std::string> copying, searching;
+  };
+  SplitLog Split() const {
+    SplitLog out;
+    for (const std::string& line : ui.Log()) {
+      if (line.rfind("Label8: Copying ", 0) == 0) {
+        out.copying.insert(line.substr(16));
+      } else if (line.rfind("Label8: Searching ", 0) == 0) {
+        out.searching.insert(line.substr(18));
+      } else {
+        out.rest.push_back(line);
+      }
+    }
+    return out;
+  }
+
+  bool SqlObjectsExist(const std::vector<std::string>& devices,
+                       const std::vector<std::string>& databases) {
+    platform::SQLServer server;
+    server.Connect(".", "sa", kSaPassword);
+    for (const auto& d : devices) {
+      bool found = false;
+      for (const auto& device : server.Devices()) found = found || device.Name() == d;
+      if (!found) return false;
+    }
+    for (const auto& d : databases) {
+      bool found = false;
+      for (const auto& db : server.Databases()) found = found || db.Name() == d;
+      if (!found) return false;
+    }
+    return true;
+  }
+};
+
+const std::set<std::string> kKitFiles = {"DBDats\\appdb.dmp",
+                                         "Data\\catalog.mdb",
+                                         "Scripts\\query.idc",
+                                         "Scripts\\setupdb.bat",
+                                         "index.htm",
+                                         "notes.txt",
+                                         "page.asx"};
+
+const std::vector<std::string> kStartUpLog = {
+    "Label8: Preparing Setup", "Percentage: 0%", "Label8: Initializing Setup Options",
+    "Percentage: 1%", "Label8: Initializing setup program"};
+
+TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
+  ToStopIISNotice(kSaPassword);
+  Next();  // steps 7 to 15
+  EXPECT_FALSE(Run());
+
+  // The completion page.
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup Completed Successfully!  IIS Services should now be re-started.\r\rClick on "
+            "Finish to Exit Setup.");
+  EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_FALSE(form->NextBtn.Visible());
+  EXPECT_FALSE(form->BackBtn.Visible());
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\WEBAPP");
+  EXPECT_EQ(form->sInstallFolder, "C:\\WebApp");
+  EXPECT_EQ(SetupState.sSQLLogin, "SA");
+
+  // Every message box and status text, in order.
+  SplitLog log = Split();
+  std::vector<std::string> expected = kStartUpLog;
+  auto status = [&](const std::string& text, const char* pct) {
+    expected.push_back("Label8: " + text);
+    if (pct != nullptr) expected.push_back(std::string("Percentage: ") + pct);
+  };
+  status("Initializing Setup Options", "5%");
+  status("Initializing Setup Options", "7%");
+  status("Initializing Setup Options", "9%");
+  status("Initializing Setup Options", "12%");
+  status("Initializing Setup Options", "13%");
+  status("Initializing Setup Options", "15%");
+  status("Preparing to copy all files", "17%");
+  status("Retrieving Server Name", "56%");  // after the copy
+  status("Establishing Connection to SQL Server", "18%");
+  status("Creating Database DeviceAppData", "30%");
+  status("Creating Database DeviceAppLog", "30%");
+  status("Establishing SQL Databases", "23%");
+  status("Creating SQL Databases", nullptr);
+  status("Creating database: AppDB", nullptr);
+  status("Creating ODBC SQL Registrants", "46%");
+  status("Creating ODBC Access Registrants", "65%");
+  status("Creating IIS Aliases", "88%");
+  status("Renaming machine name to WEB01 in all installed files", nullptr);
+  status("Replacing Server Name in HTML Files", "93%");
+  status("Processing Batch Files", "98%");
+  EXPECT_EQ(log.rest, expected);
+  EXPECT_EQ(log.copying, kKitFiles);
+  std::set<std::string> searched;
+  for (const auto& f : kKitFiles) searched.insert("C:\\WEBAPP\\" + f);
+  EXPECT_EQ(log.searching, searched);
+
+  // Files: the copied tree, rewritten where it is a web file.
+  fs::path dest = platform::HostPath("C:\\WebApp");
+  EXPECT_EQ(ReadHostFile(dest / "index.htm"), "<html><body>Served by WEB01</body></html>\r\n");
+  EXPECT_EQ(ReadHostFile(dest / "page.asx"), "<ASX><Ref href=\"mms://WEB01/a.asf\"/></ASX>\r\n");
+  EXPECT_EQ(ReadHostFile(dest / "Scripts/query.idc"), "Datasource: AppSQL\r\nServer: WEB01\r\n");
+  EXPECT_EQ(ReadHostFile(dest / "notes.txt"), "SERVERNAME stays in plain text\r\n");
+  EXPECT_FALSE(fs::exists(dest / ".cache"));
+  // The batch file received the setup values; the password only as itself.
+  EXPECT_EQ(
+      ReadHostFile(dest / "Scripts/args.txt"),
+      "C:\\Kit\\Site\nC:\\WebApp\nSA\n" + std::to_string(sizeof kSaPassword - 1) + "\nfull\n");
+
+  // Registry.
+  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Database"), "AppDB");
+  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Driver"),
+            "C:\\WINNT\\System32\\sqldrv.dll");
+  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog", "DBQ"),
+            "C:\\WEBAPP\\Data\\catalog.mdb");
+  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "AppCatalog"),
+            "Microsoft Access Driver (*.mdb)");
+  const std::string roots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
+  EXPECT_EQ(RegText(roots, "/App,"), "C:\\WEBAPP\\Scripts,,1");
+
+  // Catalogue.
+  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
+
+  // The password was typed and passed on, and shown nowhere.
+  for (const auto& c : ui.Captions())
+    EXPECT_EQ(c.text.find(kSaPassword), std::string::npos) << c.control;
+
+  // Finish ends the program without a question.
+  ui.QueueClick(form->ExitBtn);
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+TEST_F(Installation, RepeatsAFailedConnectionWithoutDeepeningTheStack) {
+  // The service is stopped: every connection fails until a user starts it.
+  SetMachineSetting("sqlserver", "running", "no");
+  int failures = 0;
+  std::vector<uintptr_t> depths;
+  std::function<void()> watch = [&] {
+    char marker = 0;
+    int shown = static_cast<int>(
+        std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(), [](const auto& box) {
+          return box.text == "Could not connect to SQL Server. Please try again";
+        }));
+    if (shown > failures) {
+      failures = shown;
+      depths.push_back(reinterpret_cast<uintptr_t>(&marker));
+    }
+    if (failures < 200) {
+      ui.QueueDuringWork(watch);
+    } else {
+      SetMachineSetting("sqlserver", "running", "yes");
+    }
+  };
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([&] {
+    ui.QueueDuringWork(watch);
+    form->NextBtn.RaiseClick();
+  });
+  EXPECT_FALSE(Run());
+
+  EXPECT_EQ(failures, 200);
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
+  const auto& box = *std::find_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
+                                  [](const auto& b) { return b.text.rfind("Could not", 0) == 0; });
+  EXPECT_EQ(box.title, "Velmora Sorn Server Setup Program");
+  EXPECT_EQ(box.buttons, platform::vbOKOnly);
+  // Each failure is followed by the step's own status, then the step again.
+  SplitLog log = Split();
+  auto at = std::find(log.rest.begin(), log.rest.end(),
+                      "MsgBox: Could not connect to SQL Server. Please try again");
+  ASSERT_NE(at, log.rest.end());
+  EXPECT_EQ(*(at + 1), "Label8: Establishing Connection to SQL Server");
+  EXPECT_EQ(*(at + 2), "Percentage: 18%");
+  // The sequencer went round a loop: the frames did not pile up.
+  ASSERT_EQ(depths.size(), 200u);
+  auto [low, high] = std::minmax_element(depths.begin(), depths.end());
+  EXPECT_LT(*high - *low, 256u);
+}
+
+TEST_F(Installation, AWrongPasswordRepeatsUntilExitIsConfirmed) {
+  ToStopIISNotice("wrong");
+  int failures = 0;
+  std::function<void()> exitAfterThree = [&] {
+    failures = static_cast<int>(
+        std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
+                      [](const auto& b) { return b.text.rfind("Could not", 0) == 0; }));
+    if (failures == 3) {
+      ui.QueueAnswer(platform::vbNo);
+      ui.QueueAnswer(platform::vbYes);
+      form->ExitBtn.RaiseClick();  // No: the attempts go on
+      form->ExitBtn.RaiseClick();  // Yes: the program ends inside the step
+    } else {
+      ui.QueueDuringWork(exitAfterThree);
+    }
+  };
+  ui.QueueAction([&] {
+    ui.QueueDuringWork(exitAfterThree);
+    form->NextBtn.RaiseClick();
+  });
+  EXPECT_TRUE(Run());
+  // The failed connection had lowered the step when Exit came.
+  EXPECT_EQ(form->iStep, 7);
+  EXPECT_EQ(failures, 3);
+  EXPECT_EQ(form->oSQLServer, nullptr);
+  // The copy is done and stays; nothing of the later steps happened.
+  EXPECT_TRUE(fs::exists(platform::HostPath("C:\\WebApp\\index.htm")));
+  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Database"), "<missing>");
+  std::vector<std::string> texts = MessageTexts();
+  std::vector<std::string> last(texts.end() - 2, texts.end());
+  EXPECT_EQ(last,
+            (std::vector<std::string>{"Do you want to exit setup?", "Do you want to exit setup?"}));
+}
+
+TEST_F(Installation, ExitConfirmedDuringTheCopyEndsAtOnce) {
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([&] {
+    ui.QueueDuringWork(
+        [&] {
+          ui.QueueAnswer(platform::vbYes);
+          form->ExitBtn.RaiseClick();
+        },
+        3);
+    form->NextBtn.RaiseClick();
+  });
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(form->iStep, 7);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Do you want to exit setup?"});
+  EXPECT_EQ(form->Label1.Caption(), "Setup is copying all necessary files to C:\\WEBAPP");
+  EXPECT_FALSE(form->NextBtn.Visible());
+  EXPECT_EQ(form->oSQLServer, nullptr);
+}
+
+TEST_F(Installation, ClicksOnNextDuringAStepAreDropped) {
+  Next();
+  Next();
+  Next();
+  Next();  // the password page
+  Type("pw");
+  ui.QueueAction([&] {
+    // A double click: the second arrives while the first step runs.
+    ui.QueueDuringWork([&] { form->NextBtn.RaiseClick(); });
+    ui.QueueDuringWork([&] { form->BackBtn.RaiseClick(); });
+    form->NextBtn.RaiseClick();
+  });
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 5);
+  EXPECT_EQ(
+      form->Label1.Caption(),
+      "The password is :\r\r**\r\r  If this is not correct, please select the 'Back' button.");
+}
+
+// Back from every page that has one.
+TEST_F(Installation, BackFromEachPage) {
+  const std::string firstPage =
+      "Setup will install Velmora Sorn in the following destination folder.";
+  const std::string loginPage =
+      "SQL Login Name\r\rPlease enter your SQL system administrator (SA) login name for machine "
+      "WEB01:";
+  struct Case {
+    int nexts;          // Next clicks from the first page
+    int16_t stepAfter;  // iStep after Back
+    std::string label1;
+  };
+  const Case cases[] = {
+      {1, 0, firstPage},  // the prerequisites notice
+      {2, 0, firstPage},  // the login page
+      {3, 2, loginPage},  // the login confirmation
+      // The password page: the login SA is recorded and confirmed again.
+      {4, 3, "The login name is :\r\rSA\r\r  If this is not correct, please select 'Back' button."},
+      // The password confirmation: the password page, its box empty.
+      {5, 4,
+       "SQL Password\r\rPlease enter your SQL system administrator (SA) password for machine "
+       "WEB01:"},
+      // The stop-IIS notice: the password still in the box, confirmed again.
+      {6, 5,
+       "The password is :\r\r******\r\r  If this is not correct, please select the 'Back' button."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nexts);
+    form = std::make_unique<frmInstaller>();
+    ASSERT_FALSE(StartAndRun());
+    // Forward with a typed destination and a login of our own.
+    form->InstallFolder.SetText("D:\\Typed");
+    for (int i = 0; i < c.nexts; ++i) {
+      if (i == 2) Type("admin");
+      if (i == 4) Type("secret");
+      Next();
+    }
+    EXPECT_FALSE(Run());
+    Back();
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(form->iStep, c.stepAfter);
+    EXPECT_EQ(form->Label1.Caption(), c.label1);
+    if (c.stepAfter == 0) {
+      EXPECT_TRUE(form->iAtStart);
+      EXPECT_FALSE(form->BackBtn.Visible());
+      EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
+      EXPECT_TRUE(form->BrowseBtn1.Visible());
+    } else {
+      EXPECT_TRUE(form->BackBtn.Visible());
+    }
+    if (c.stepAfter == 2) {
+      EXPECT_EQ(form->InstallFolder.Text(), "SA");
+    }
+    if (c.stepAfter == 3) {
+      EXPECT_EQ(SetupState.sSQLLogin, "SA");
+    }
+    if (c.stepAfter == 4) {
+      EXPECT_EQ(form->InstallFolder.Text(), "");
+      EXPECT_EQ(form->InstallFolder.PasswordChar(), '*');
+    }
+    if (c.stepAfter == 5) {
+      EXPECT_EQ(SetupState.sSQLPassword, "secret");
+    }
+  }
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(Installation, NextAfterBackFromTheStopIISNoticeShowsItAgain) {
+  ToStopIISNotice("secret");
+  Back();
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 6);
+  EXPECT_EQ(form->Label1.Caption().rfind("Stop IIS\r\r", 0), 0u);
+  EXPECT_EQ(ui.Log().back(), "Percentage: 17%");
+}
+
+// The first-page checks.
+TEST_F(Installation, EmptyBoxesOnTheFirstPageAreNamedAndTheFirstPageComesBack) {
+  struct Case {
+    const char* destination;
+    const char* descriptionFile;
+    std::vector<std::string> messages;
+  };
+  const std::string noFolder = "The Installation Folder field cannot be blank.";
+  const std::string noFile = "The Description File field cannot be blank.";
+  const Case cases[] = {
+      {"", "C:\\Kit\\setup.cfg", {noFolder}},
+      {"C:\\X", "", {noFile}},
+      {"", "", {noFolder, noFile}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.destination) + "|" + c.descriptionFile);
+    size_t before = ui.MessageBoxes().size();
+    form->DescriptionFile.SetText(c.descriptionFile);
+    form->InstallFolder.SetText(c.destination);
+    Next();
+    EXPECT_FALSE(Run());
+    std::vector<std::string> texts = MessageTexts();
+    std::vector<std::string> shown(texts.begin() + static_cast<long>(before), texts.end());
+    EXPECT_EQ(shown, c.messages);
+    EXPECT_EQ(form->iStep, 0);
+    EXPECT_TRUE(form->iCheckFailed);
+    EXPECT_FALSE(form->BackBtn.Visible());
+    EXPECT_TRUE(form->InstallFolder.Visible());
+    EXPECT_EQ(form->Label8.Caption(), "Initializing Setup Options");
+    EXPECT_EQ(form->Percentage.Caption(), "5%");
+    // The destination comes back from the description file, when readable.
+    EXPECT_EQ(form->InstallFolder.Text(), *c.descriptionFile ? "C:\\WebApp" : "");
+    form->DescriptionFile.SetText("C:\\Kit\\setup.cfg");
+  }
+  // The next Next runs step 0 again: the prerequisites notice.
+  form->InstallFolder.SetText("C:\\WebApp");
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_FALSE(form->iCheckFailed);
+  EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+}
+
+TEST_F(Installation, HelpAfterFailedChecksAlternatesBetweenNoteAndInstructions) {
+  form->InstallFolder.SetText("");
+  Next();  // from the first page: fails, and the Next handling clears iAtStart
+  ui.QueueClick(form->HelpBtn);
+  ui.QueueAction([&] { form->InstallFolder.SetText(""); });
+  Next();  // run again because the check failed: iAtStart stays as Back set it
+  ui.QueueClick(form->HelpBtn);
+  EXPECT_FALSE(Run());
+  std::vector<std::string> helps;
+  for (const auto& box : ui.MessageBoxes())
+    if (box.title == "Setup Help") helps.push_back(box.text.substr(0, 20));
+  EXPECT_EQ(helps, (std::vector<std::string>{"Setup is gathering i", "This setup program w"}));
+}
+
+TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
+  Next();  // the prerequisites notice; the destination box is hidden now
+  ui.QueueAction([&] { form->InstallFolder.SetText(""); });
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{
+                "The Installation Folder path is invalid - please enter a correct path.",
+                "The Installation Folder field cannot be blank."}));
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_TRUE(form->InstallFolder.Visible());
+}
+
+TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
+  Next();
+  Next();
+  Type("");
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
+  EXPECT_EQ(form->iStep, 2);
+  EXPECT_EQ(form->InstallFolder.Text(), "SA");
+  Next();  // step 3 again, with SA
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 3);
+  EXPECT_EQ(SetupState.sSQLLogin, "SA");
+}
+
+}  // namespace
