@@ -27,14 +27,22 @@ constexpr std::string_view kRows[32] = {
 // Colours of the sixteen-colour palette that the picture uses.
 platform::Color PaletteColour(char c) {
   switch (c) {
-    case 'k': return 0x000000;  // black
-    case '.': return 0x000080;  // navy
-    case 'b': return 0x0000FF;  // blue
-    case 't': return 0x008080;  // teal
-    case 'c': return 0x00FFFF;  // cyan
-    case 'g': return 0xC0C0C0;  // silver
-    case 'y': return 0xFFFF00;  // yellow
-    default: return 0xFFFFFF;   // white
+    case 'k':
+      return 0x000000;  // black
+    case '.':
+      return 0x000080;  // navy
+    case 'b':
+      return 0x0000FF;  // blue
+    case 't':
+      return 0x008080;  // teal
+    case 'c':
+      return 0x00FFFF;  // cyan
+    case 'g':
+      return 0xC0C0C0;  // silver
+    case 'y':
+      return 0xFFFF00;  // yellow
+    default:
+      return 0xFFFFFF;  // white
   }
 }
 

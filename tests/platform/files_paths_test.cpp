@@ -45,6 +45,9 @@ TEST(FilesPaths, NamesAreCodePageInsideAndUtf8OnTheHost) {
   EXPECT_TRUE(std::filesystem::exists(machine.DriveC() / "Caf\xC3\xA9.txt"));
   EXPECT_EQ(HostPath("C:\\CAF\xC9.TXT"), machine.DriveC() / "Caf\xC3\xA9.txt");
   EXPECT_EQ(WindowsPath(machine.DriveC() / "Caf\xC3\xA9.txt"), "C:\\Caf\xE9.txt");
+  // A host name the code page cannot hold has no Windows form.
+  EXPECT_EQ(FailureNumber([&] { WindowsPath(machine.DriveC() / "\xE4\xB8\xAD"); }),
+            kInvalidProcedureCall);
 }
 
 TEST(FilesPaths, DotsAndSeparators) {

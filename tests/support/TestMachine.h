@@ -1,6 +1,6 @@
 // A fresh machine for one test: a temporary machine folder (never the
-// user's), fresh process-wide states, and the program folder set to `kit`
-// when one is given. The folder is removed when the test ends.
+// user's) and fresh process-wide states. The folder is removed when the test
+// ends. Tests that need a program folder set it with SetProgramFolder.
 #pragma once
 
 #include <filesystem>

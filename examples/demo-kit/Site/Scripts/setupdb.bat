@@ -6,10 +6,10 @@
 here=$(dirname "$0")
 password_length=$(printf '%s' "$4" | wc -c | tr -d ' ')
 {
-  echo "setupdb.bat on SORNSERVER"
-  echo "  source folder: $1"
-  echo "  destination:   $2"
-  echo "  login:         $3"
-  echo "  password:      $password_length characters"
-  echo "  mode:          $5"
+  printf '%s\n' "setupdb.bat on SORNSERVER"
+  printf '  source folder: %s\n' "$1"
+  printf '  destination:   %s\n' "$2"
+  printf '  login:         %s\n' "$3"
+  printf '  password:      %s characters\n' "$password_length"
+  printf '  mode:          %s\n' "$5"
 } >> "$here/batches.log"
