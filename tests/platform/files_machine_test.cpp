@@ -29,6 +29,8 @@ TEST(FilesMachine, ANewMachineIsCompleteWithDefaults) {
   EXPECT_TRUE(std::filesystem::is_regular_file(machine.Folder() / "machine.ini"));
   EXPECT_TRUE(std::filesystem::is_directory(machine.DriveC() / "WINNT" / "System32"));
   EXPECT_TRUE(std::filesystem::is_regular_file(machine.DriveC() / "MSSQL" / "DATA" / "MASTER.DAT"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine.Folder() / "HKEY_LOCAL_MACHINE.reg"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(machine.Folder() / "sqlserver.db"));
   EXPECT_EQ(settings.windowsDirectory, "C:\\WINNT");
   EXPECT_EQ(settings.sqlDataDirectory, "C:\\MSSQL\\DATA");
   EXPECT_TRUE(settings.sqlServerRunning);

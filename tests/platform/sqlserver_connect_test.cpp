@@ -71,6 +71,9 @@ TEST_F(SqlServerTest, TrustedConnectionIsRefused) {
 }
 
 TEST_F(SqlServerTest, SaPasswordComesFromTheEnvironmentOnlyWhenTheCatalogueIsMade) {
+  // The machine made its catalogue at first use; start it afresh with the
+  // setting in place.
+  std::filesystem::remove(platform::Machine::Current().CataloguePath());
   ::setenv("VELMORA_SA_PASSWORD", "Kr3ta!pw", 1);
   SQLServer first;
   EXPECT_EQ(platform::kSqlLoginFailed,

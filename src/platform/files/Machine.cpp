@@ -180,12 +180,16 @@ Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
 
 Machine& Machine::Current() {
   std::unique_ptr<Machine>& current = CurrentSlot();
-  if (!current) current = std::make_unique<Machine>(DefaultFolder());
+  if (!current) {
+    current = std::make_unique<Machine>(DefaultFolder());
+    CompleteMachineState();
+  }
   return *current;
 }
 
 void Machine::UseFolder(const std::filesystem::path& folder) {
   CurrentSlot() = std::make_unique<Machine>(folder);
+  CompleteMachineState();
 }
 
 }  // namespace platform

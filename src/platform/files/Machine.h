@@ -43,4 +43,9 @@ class Machine {
   MachineSettings settings_;
 };
 
+// Makes the registry hive and the SQL Server's catalogue of the current
+// machine when they do not exist yet, so a new machine folder is complete
+// from its first use.
+void CompleteMachineState();
+
 }  // namespace platform

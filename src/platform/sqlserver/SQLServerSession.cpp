@@ -303,7 +303,13 @@ bool SQLServerSession::LoginMatches(const std::string& login, const std::string&
   {
     Query query(db_, "SELECT salt, iterations, hash FROM logins WHERE name = ?");
     query.Bind(1, ToUtf8(login));
-    if (!query.Step()) return false;
+    if (!query.Step()) {
+      // An unknown login costs what a wrong password costs, so the time of
+      // the answer does not tell which login names exist.
+      static const PasswordHash decoy = HashPassword("");
+      PasswordMatches(password + "\x01", decoy);
+      return false;
+    }
     stored.salt = query.Blob(0);
     stored.iterations = static_cast<int32_t>(query.Int(1));
     stored.hash = query.Blob(2);
