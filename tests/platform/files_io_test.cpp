@@ -11,19 +11,11 @@
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
 #include "support/TestMachine.h"
+#include "support/Failures.h"
 
 using namespace platform;
 
 namespace {
-
-int FailureNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
 
 void PutHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());

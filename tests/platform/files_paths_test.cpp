@@ -10,21 +10,9 @@
 #include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
+#include "support/Failures.h"
 
 using namespace platform;
-
-namespace {
-
-int FailureNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
-
-}  // namespace
 
 TEST(FilesPaths, OneFolderUnderTwoSpellings) {
   TestMachine machine;

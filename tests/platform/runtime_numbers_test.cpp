@@ -4,21 +4,9 @@
 
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
+#include "support/Failures.h"
 
 using namespace platform;
-
-namespace {
-
-int FailureNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
-
-}  // namespace
 
 TEST(RuntimeNumbers, LeadingNumberReadsWhatTheTextBeginsWith) {
   const std::pair<const char*, double> table[] = {

@@ -5,21 +5,9 @@
 
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
+#include "support/Failures.h"
 
 using namespace platform;
-
-namespace {
-
-int FailureNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
-
-}  // namespace
 
 TEST(RuntimeText, TrimRemovesBlanksOnly) {
   EXPECT_EQ(Trim("  a b  "), "a b");
