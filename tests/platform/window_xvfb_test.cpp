@@ -12,8 +12,6 @@
 #include <sstream>
 #include <string>
 
-#include "support/TestMachine.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,6 +27,22 @@ std::string ReadFile(const fs::path& file) {
   return text.str();
 }
 
+// A machine folder of the program's own, made by the program at its start
+// (with the sa password it is given), removed when the test ends.
+struct ProgramMachine {
+  ProgramMachine()
+      : folder(fs::temp_directory_path() / ("velmora-xvfb-" + std::to_string(::getpid()))) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  ~ProgramMachine() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  fs::path DriveC() const { return folder / "drive_c"; }
+  fs::path folder;
+};
+
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // A folder's entry whatever the case of its name, as the machine resolves it.
@@ -43,7 +57,9 @@ fs::path EntryWithoutCase(const fs::path& folder, const std::string& lowerName) 
 }
 
 TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
-  if (!OnPath("xvfb-run") || !OnPath("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is missing";
+  if (!OnPath("xvfb-run") || !OnPath("xdotool") || !OnPath("xwd")) {
+    GTEST_SKIP() << "xvfb-run, xdotool or xwd is missing";
+  }
   // The test program lies in build/tests, the program and its kit in build/.
   fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
   fs::path setup = build / "velmora-setup";
@@ -51,11 +67,11 @@ TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
     GTEST_SKIP() << "velmora-setup and its demo kit are not built";
   }
 
-  TestMachine machine;  // the program's machine: a fresh folder of its own
+  ProgramMachine machine;
   const std::string password = "Secret42";
-  fs::path transcript = machine.Folder() / "clickthrough.log";
+  fs::path transcript = machine.folder / "clickthrough.log";
   std::string command =
-      "VELMORA_MACHINE=" + Quoted(machine.Folder().string()) +
+      "VELMORA_MACHINE=" + Quoted(machine.folder.string()) +
       " VELMORA_SA_PASSWORD=" + Quoted(password) +
       " QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1024x768x24' sh " +
       Quoted(std::string(VELMORA_TEST_DATA) + "/window_clickthrough.sh") + " " +
