@@ -7,6 +7,7 @@
 
 #include "BrowseFixture.h"
 #include "dialogs/frmBrowseFile.h"
+#include "support/ControlPlaces.h"
 
 namespace {
 
@@ -125,27 +126,16 @@ TEST_F(FrmBrowseFile, LayoutOfTheDialog) {
   EXPECT_EQ(dialog.Width(), 7455);
   EXPECT_EQ(dialog.Height(), 4305);
 
-  struct Place { const char* name; int left, top, width, height; };
-  const Place places[] = {
-      {"Picture2", 0, 0, 7455, 4335},       {"Label6", 600, 240, 6135, 375},
-      {"Label3", 240, 960, 1095, 255},      {"Text1", 240, 1200, 2895, 285},
-      {"Label1", 240, 1680, 1335, 255},     {"File1", 240, 1920, 2895, 2205},
-      {"Label5", 3360, 960, 1095, 255},     {"Dir2", 3360, 1200, 2295, 2055},
-      {"Label2", 3360, 3480, 2055, 255},    {"Drive2", 3360, 3720, 2295, 315},
-      {"cmdOK1", 6000, 1200, 1215, 375},    {"cmdCancel1", 6000, 1680, 1215, 375},
-  };
-  for (const Place& p : places) {
-    SCOPED_TRACE(p.name);
-    platform::Control* c = dialog.Find(p.name);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->Left(), p.left);
-    EXPECT_EQ(c->Top(), p.top);
-    EXPECT_EQ(c->Width(), p.width);
-    EXPECT_EQ(c->Height(), p.height);
-    if (c != &dialog.Picture2) {
-      EXPECT_EQ(c->Container(), &dialog.Picture2);
-    }
-  }
+  ExpectControlPlaces(dialog,
+                      {
+                          {"Picture2", 0, 0, 7455, 4335},    {"Label6", 600, 240, 6135, 375},
+                          {"Label3", 240, 960, 1095, 255},   {"Text1", 240, 1200, 2895, 285},
+                          {"Label1", 240, 1680, 1335, 255},  {"File1", 240, 1920, 2895, 2205},
+                          {"Label5", 3360, 960, 1095, 255},  {"Dir2", 3360, 1200, 2295, 2055},
+                          {"Label2", 3360, 3480, 2055, 255}, {"Drive2", 3360, 3720, 2295, 315},
+                          {"cmdOK1", 6000, 1200, 1215, 375}, {"cmdCancel1", 6000, 1680, 1215, 375},
+                      },
+                      &dialog.Picture2);
   struct Caption { platform::Label* label; const char* text; double size; };
   const Caption captions[] = {
       {&dialog.Label6, "Select the Description File (.cfg) to use for this installation.", 9.75},

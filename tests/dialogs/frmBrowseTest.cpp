@@ -5,6 +5,7 @@
 
 #include "BrowseFixture.h"
 #include "dialogs/frmBrowse.h"
+#include "support/ControlPlaces.h"
 
 namespace {
 
@@ -70,25 +71,14 @@ TEST_F(FrmBrowse, LayoutOfTheDialog) {
   EXPECT_EQ(dialog.BackColor(), 0xE0E0E0u);
   EXPECT_EQ(dialog.GetBorderStyle(), platform::BorderStyle::Sizable);
 
-  struct Place { const char* name; int left, top, width, height; };
-  const Place places[] = {
-      {"Picture1", -120, 0, 4935, 4095}, {"Label1", 240, 120, 4455, 495},
-      {"Label3", 360, 840, 1695, 255},   {"Drive1", 360, 1080, 2295, 315},
-      {"Label2", 360, 1680, 1935, 255},  {"Dir1", 360, 1920, 4095, 1605},
-      {"cmdOK", 3240, 960, 1215, 375},   {"cmdCancel", 3240, 1440, 1215, 375},
-  };
-  for (const Place& p : places) {
-    SCOPED_TRACE(p.name);
-    platform::Control* c = dialog.Find(p.name);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->Left(), p.left);
-    EXPECT_EQ(c->Top(), p.top);
-    EXPECT_EQ(c->Width(), p.width);
-    EXPECT_EQ(c->Height(), p.height);
-    if (c != &dialog.Picture1) {
-      EXPECT_EQ(c->Container(), &dialog.Picture1);
-    }
-  }
+  ExpectControlPlaces(dialog,
+                      {
+                          {"Picture1", -120, 0, 4935, 4095}, {"Label1", 240, 120, 4455, 495},
+                          {"Label3", 360, 840, 1695, 255},   {"Drive1", 360, 1080, 2295, 315},
+                          {"Label2", 360, 1680, 1935, 255},  {"Dir1", 360, 1920, 4095, 1605},
+                          {"cmdOK", 3240, 960, 1215, 375},   {"cmdCancel", 3240, 1440, 1215, 375},
+                      },
+                      &dialog.Picture1);
   EXPECT_EQ(dialog.Label1.Caption(),
             "Select a Drive and Folder to install Velmora Sorn in, then click OK.");
   EXPECT_EQ(dialog.Label3.Caption(), "Destination Drive");

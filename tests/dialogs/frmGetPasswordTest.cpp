@@ -6,6 +6,7 @@
 #include "support/TestMachine.h"
 #include "dialogs/frmGetPassword.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/ControlPlaces.h"
 
 namespace {
 
@@ -108,19 +109,9 @@ TEST_F(FrmGetPassword, WindowPlaceCaptionAndLook) {
 
 TEST_F(FrmGetPassword, LayoutOfThePrompt) {
   frmGetPassword p;
-  struct Place { const char* name; int left, top, width, height; };
-  const Place places[] = {{"Label1", 120, 240, 4215, 735},
+  ExpectControlPlaces(p, {{"Label1", 120, 240, 4215, 735},
                           {"Text1", 120, 1200, 2535, 375},
-                          {"Command1", 3240, 1200, 855, 495}};
-  for (const Place& place : places) {
-    SCOPED_TRACE(place.name);
-    platform::Control* c = p.Find(place.name);
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->Left(), place.left);
-    EXPECT_EQ(c->Top(), place.top);
-    EXPECT_EQ(c->Width(), place.width);
-    EXPECT_EQ(c->Height(), place.height);
-  }
+                          {"Command1", 3240, 1200, 855, 495}});
   EXPECT_EQ(p.Command1.Caption(), "OK");
   EXPECT_EQ(p.Command1.Kind(), platform::ControlKind::CommandButton);
   EXPECT_EQ(p.Text1.Text(), "");

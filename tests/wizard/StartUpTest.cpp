@@ -7,6 +7,7 @@
 #include "WizardTest.h"
 #include "descfile/RegistrationState.h"
 #include "platform/files/Paths.h"
+#include "support/ControlPlaces.h"
 
 namespace {
 
@@ -52,6 +53,31 @@ TEST_F(Start, TheWindowHasItsControlsInTheOrderOfTheForm) {
                 "SetupTitle",      "ExitBtn",       "BrowseBtn2", "Label5", "Label4",     "NextBtn",
                 "BackBtn",         "BrowseBtn1",    "Label3",     "Label2", "Label1"}));
   EXPECT_EQ(form->Label8.Container(), &form->StatusBar);
+  ExpectControlPlaces(*form, {
+                                 {"DescriptionFile", 1440, 4560, 3135, 375},
+                                 {"InstallFolder", 1440, 2520, 3135, 360},
+                                 {"StatusBar", 0, 6000, 5655, 315},
+                                 {"Label8", 45, 45, 5610, 210},
+                                 {"Percentage", 5760, 6000, 855, 315},
+                                 {"Shape3", 240, 960, 6135, 4455},
+                                 {"HelpBtn", 240, 5520, 1215, 360},
+                                 {"VersionText", 5040, 705, 1455, 255},
+                                 {"Label7", 480, 3240, 2175, 255},
+                                 {"Shape2", 240, 3360, 6135, 1815},
+                                 {"Label6", 480, 840, 2175, 255},
+                                 {"Shape1", 240, 960, 6135, 2175},
+                                 {"SetupTitle", 210, 120, 6255, 615},
+                                 {"ExitBtn", 1575, 5520, 1215, 375},
+                                 {"BrowseBtn2", 4680, 4560, 495, 375},
+                                 {"Label5", 480, 4080, 5775, 375},
+                                 {"Label4", 480, 3720, 5775, 495},
+                                 {"NextBtn", 4680, 5520, 1695, 375},
+                                 {"BackBtn", 2880, 5520, 1695, 375},
+                                 {"BrowseBtn1", 4680, 2505, 495, 375},
+                                 {"Label3", 465, 2040, 5775, 255},
+                                 {"Label2", 465, 1680, 5775, 255},
+                                 {"Label1", 480, 1320, 5775, 3855},
+                             });
   EXPECT_EQ(form->GetBorderStyle(), platform::BorderStyle::FixedSingle);
   EXPECT_FALSE(form->ControlBox());
   EXPECT_FALSE(form->MinButton());
