@@ -19,6 +19,13 @@ namespace platform::qt {
 
 namespace {
 
+// The texts a list shows, top to bottom.
+QStringList ItemTexts(const QListWidget& list) {
+  QStringList items;
+  for (int i = 0; i < list.count(); ++i) items << list.item(i)->text();
+  return items;
+}
+
 void SetColours(QWidget* widget, QPalette::ColorRole textRole, Color text,
                 QPalette::ColorRole backRole, Color back) {
   QPalette palette = widget->palette();
@@ -321,11 +328,7 @@ class DirView : public QListWidget, public ControlView {
   }
   QWidget* Widget() override { return this; }
   QString ShownText() const override { return ToQString(list_.Path()); }
-  QStringList ShownItems() const override {
-    QStringList items;
-    for (int i = 0; i < count(); ++i) items << item(i)->text();
-    return items;
-  }
+  QStringList ShownItems() const override { return ItemTexts(*this); }
   void ClickItem(int row, bool doubleClick) override {
     if (row < 0 || row >= static_cast<int>(paths_.size())) return;
     setCurrentRow(row);  // a single click only highlights
@@ -382,11 +385,7 @@ class FileView : public QListWidget, public ControlView {
   }
   QWidget* Widget() override { return this; }
   QString ShownText() const override { return ToQString(list_.FileName()); }
-  QStringList ShownItems() const override {
-    QStringList items;
-    for (int i = 0; i < count(); ++i) items << item(i)->text();
-    return items;
-  }
+  QStringList ShownItems() const override { return ItemTexts(*this); }
   void ClickItem(int row, bool doubleClick) override {
     if (row < 0 || row >= count()) return;
     std::string name;
