@@ -7,6 +7,7 @@
 #include "descfile/EntryParsers.h"
 #include "descfile/RegistrationState.h"
 #include "platform/runtime/Failure.h"
+#include "support/Failures.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ class EntryParsersTest : public testing::Test {
   }
 };
 
-int32_t FailureNumberOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
 
 TEST_F(EntryParsersTest, RegistrantKeyGivesSlotOrIsRefused) {
   struct Case {
@@ -154,22 +147,22 @@ TEST_F(EntryParsersTest, DriverIdIsTheRoundedLeadingNumber) {
 }
 
 TEST_F(EntryParsersTest, NumbersBeyondTheirRangeFailWithOverflow) {
-  EXPECT_EQ(FailureNumberOf([] {
+  EXPECT_EQ(FailureNumber([] {
               std::string key = "40000:DSN", value = "x";
               ParseSQLEntry(key, value);
             }),
             platform::kOverflow);
-  EXPECT_EQ(FailureNumberOf([] {
+  EXPECT_EQ(FailureNumber([] {
               std::string key = "40000:DSN", value = "x";
               ParseAccessEntry(key, value);
             }),
             platform::kOverflow);
-  EXPECT_EQ(FailureNumberOf([] {
+  EXPECT_EQ(FailureNumber([] {
               std::string key = "1:DRIVERID", value = "3000000000";
               ParseAccessEntry(key, value);
             }),
             platform::kOverflow);
-  EXPECT_EQ(FailureNumberOf([] {
+  EXPECT_EQ(FailureNumber([] {
               SQLDatabaseEntry entry;
               SplitDatabaseValue("AppDB, AppData, 40000, AppLog, 20, appdb.dmp", entry);
             }),
@@ -288,7 +281,7 @@ TEST(EntryParsersLongLines, ValuesBeyondSixteenBitPositionsFailInsteadOfMisreadi
   // The format's lines are at most 32,767 characters long.
   const std::string longValue = "/App, \\Site, " + std::string(40000, '1');
   VirtualAlias alias;
-  EXPECT_EQ(FailureNumberOf([&] { SplitAliasValue(longValue, alias); }), platform::kOverflow);
+  EXPECT_EQ(FailureNumber([&] { SplitAliasValue(longValue, alias); }), platform::kOverflow);
 
   std::string longKey = std::string(40000, ' ') + "1:DSN";  // trimmed first: fits again
   std::string value = "AppSQL";
@@ -297,7 +290,7 @@ TEST(EntryParsersLongLines, ValuesBeyondSixteenBitPositionsFailInsteadOfMisreadi
   EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "AppSQL");
 
   std::string colonFar = std::string(40000, '1') + ":DSN";
-  EXPECT_EQ(FailureNumberOf([&] { ParseSQLEntry(colonFar, value); }), platform::kOverflow);
+  EXPECT_EQ(FailureNumber([&] { ParseSQLEntry(colonFar, value); }), platform::kOverflow);
 }
 
 }  // namespace

@@ -8,20 +8,8 @@
 #include "lister/GeneralRoutines.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
+#include "support/Failures.h"
 #include "support/TestMachine.h"
-
-namespace {
-
-int FailureNumber(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
-
-}  // namespace
 
 TEST(GeneralRoutines, AddBackslashAndTrimNul) {
   EXPECT_EQ(AddBackslash(""), "\\");

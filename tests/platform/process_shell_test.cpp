@@ -12,6 +12,7 @@
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
 #include "support/TestMachine.h"
+#include "support/Failures.h"
 
 namespace fs = std::filesystem;
 
@@ -52,12 +53,7 @@ class ShellTest : public ::testing::Test {
   }
 
   static int FailureNumber(const std::string& commandLine) {
-    try {
-      platform::Shell(commandLine);
-    } catch (const platform::Failure& failure) {
-      return failure.Number();
-    }
-    return 0;
+    return ::FailureNumber([&] { platform::Shell(commandLine); });
   }
 
   TestMachine machine_;
