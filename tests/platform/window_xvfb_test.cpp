@@ -12,19 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "support/HostFiles.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 bool OnPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // A machine folder of the program's own, made by the program at its start
@@ -78,15 +73,15 @@ TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
       Quoted(setup.string()) + " " + Quoted(password) + " " + Quoted(machine.DriveC().string()) + " " +
       Quoted(transcript.string());
   int status = std::system(command.c_str());
-  std::string log = ReadFile(transcript);
+  std::string log = ReadHostFile(transcript);
   ASSERT_EQ(status, 0) << log;
 
   // What the installation leaves on the machine, as a person would look.
   fs::path destination = EntryWithoutCase(machine.DriveC(), "velmorasorn");
-  std::string page = ReadFile(destination / "default.htm");
+  std::string page = ReadHostFile(destination / "default.htm");
   EXPECT_FALSE(page.empty()) << log;
   EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
-  std::string batches = ReadFile(destination / "Scripts" / "batches.log");
+  std::string batches = ReadHostFile(destination / "Scripts" / "batches.log");
   EXPECT_NE(batches.find("login:         SA"), std::string::npos) << batches;
   EXPECT_NE(batches.find("password:      8 characters"), std::string::npos) << batches;
   EXPECT_NE(batches.find("cleanup.bat"), std::string::npos) << batches;

@@ -10,15 +10,11 @@
 
 #include "platform/files/Machine.h"
 #include "platform/registry/Registry.h"
+#include "support/HostFiles.h"
 
 namespace registry_test {
 
-inline std::string HiveBytes() {
-  std::ifstream in(platform::Machine::Current().HivePath(), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+inline std::string HiveBytes() { return ReadHostFile(platform::Machine::Current().HivePath()); }
 
 inline void WriteHive(const std::string& bytes) {
   std::ofstream(platform::Machine::Current().HivePath(), std::ios::binary) << bytes;

@@ -11,19 +11,13 @@
 #include "platform/files/Paths.h"
 #include "platform/files/SystemInfo.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/HostFiles.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A new machine's sa has the empty password unless this is set.
 struct NoSaPassword {

@@ -15,6 +15,8 @@
 #include "platform/files/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "support/HostFiles.h"
+#include "support/RegistryReadBack.h"
 
 namespace {
 
@@ -22,26 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr char kMachineName[] = "WEB01";
 constexpr char kSaPassword[] = "Kit#Pass1";
-
-std::string ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The value of a REG_SZ, or "<missing>".
-std::string RegText(const std::string& key, const std::string& name) {
-  HKEY h = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-    return "<missing>";
-  char data[512] = {};
-  DWORD size = sizeof data, type = 0;
-  LONG rc = RegQueryValueExA(h, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-  RegCloseKey(h);
-  if (rc != ERROR_SUCCESS || type != REG_SZ) return "<missing>";
-  return std::string(data);
-}
 
 // The sa password must be known before the machine's catalogue is made.
 struct SaPasswordSetting {
@@ -184,15 +166,15 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
       "C:\\Kit\\Site\nC:\\WebApp\nSA\n" + std::to_string(sizeof kSaPassword - 1) + "\nfull\n");
 
   // Registry.
-  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Database"), "AppDB");
-  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Driver"),
+  EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Database"), "AppDB");
+  EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Driver"),
             "C:\\WINNT\\System32\\sqldrv.dll");
-  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog", "DBQ"),
+  EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog", "DBQ"),
             "C:\\WEBAPP\\Data\\catalog.mdb");
-  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "AppCatalog"),
+  EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", "AppCatalog"),
             "Microsoft Access Driver (*.mdb)");
   const std::string roots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
-  EXPECT_EQ(RegText(roots, "/App,"), "C:\\WEBAPP\\Scripts,,1");
+  EXPECT_EQ(registry_test::QueryText(roots, "/App,"), "C:\\WEBAPP\\Scripts,,1");
 
   // Catalogue.
   EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
@@ -282,7 +264,7 @@ TEST_F(Installation, AWrongPasswordRepeatsUntilExitIsConfirmed) {
   EXPECT_EQ(form->oSQLServer, nullptr);
   // The copy is done and stays; nothing of the later steps happened.
   EXPECT_TRUE(fs::exists(platform::HostPath("C:\\WebApp\\index.htm")));
-  EXPECT_EQ(RegText("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL", "Database"), "<missing>");
+  EXPECT_FALSE(registry_test::KeyExists("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"));
   std::vector<std::string> texts = MessageTexts();
   std::vector<std::string> last(texts.end() - 2, texts.end());
   EXPECT_EQ(last,
