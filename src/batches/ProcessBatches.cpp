@@ -12,7 +12,7 @@
 namespace {
 
 constexpr char CR = '\r';
-constexpr int kBatchesMessage = platform::vbOKOnly | platform::vbExclamation;
+constexpr int kBatchesMessage = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 
 void ShowLineRejected(const std::string& line) {
   platform::MsgBox(std::string("The following line in the [Batches] section cannot be processed "

@@ -60,7 +60,7 @@ void frmBrowse::Drive1_Change() {
       DriveRestore restoring(restoringDrive_);
       Drive1.SetDrive(DriveOfPath(Dir1.Path()));
     }
-    platform::MsgBox(kDriveErrorMessage, platform::vbOKOnly);
+    platform::MsgBox(kDriveErrorMessage, platform::MB_OK);
   }
 }
 

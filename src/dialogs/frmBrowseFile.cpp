@@ -83,7 +83,7 @@ void frmBrowseFile::Drive2_Change() {
       DriveRestore restoring(restoringDrive_);
       Drive2.SetDrive(DriveOfPath(Dir2.Path()));
     }
-    platform::MsgBox(kDriveErrorMessage, platform::vbOKOnly);
+    platform::MsgBox(kDriveErrorMessage, platform::MB_OK);
   }
 }
 

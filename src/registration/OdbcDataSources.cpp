@@ -18,7 +18,7 @@ constexpr int32_t kNumber = 4;  // REG_DWORD
 bool IsFree(const std::string& dsn) { return dsn == kNotInUse; }
 
 [[noreturn]] void IncompleteDataSource(const std::string& dsn) {
-  platform::MsgBox("Incomplete information in description file for DSN " + dsn, platform::vbOKOnly);
+  platform::MsgBox("Incomplete information in description file for DSN " + dsn, platform::MB_OK);
   platform::EndProgram();
 }
 

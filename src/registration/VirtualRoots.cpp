@@ -39,7 +39,7 @@ void CheckAliasEntries() {
     const VirtualAlias& alias = RegistrationState.VirtualAliasTable[slot];
     if (IsFree(alias) || IsComplete(alias)) continue;
     platform::MsgBox("Incomplete information in description file for Virtual Alias: " + alias.Alias,
-                     platform::vbOKOnly);
+                     platform::MB_OK);
     platform::EndProgram();
   }
 }
@@ -48,7 +48,7 @@ void RegisterVirtualAliases() {
   CheckAliasEntries();
   if (RegistrationState.sRegBase.empty()) {
     platform::MsgBox("Virtual Alias Section completed & Virtual Aliases were not updated",
-                     platform::vbOKOnly);
+                     platform::MB_OK);
     platform::EndProgram();
   }
   for (int slot = 1; slot <= kTableSlots; ++slot) {

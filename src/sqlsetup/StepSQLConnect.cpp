@@ -38,7 +38,7 @@ bool frmInstaller::StepSQLConnect() {
     failed = true;
   }
   if (failed) {
-    platform::MsgBox("Could not connect to SQL Server. Please try again", platform::vbOKOnly,
+    platform::MsgBox("Could not connect to SQL Server. Please try again", platform::MB_OK,
                      kSQLSetupTitle);
     // Step 8 runs on by itself, so the sequencer runs it again at once.
     iStep = static_cast<int16_t>(iStep - 1);

@@ -30,7 +30,7 @@ bool frmInstaller::StepSQLDevices(const std::string& DeviceName, int16_t DeviceS
             DeviceName +
             " already exists and must be deleted before "
             "Setup can create a new device using the same name.",
-        platform::vbOKOnly, kSQLSetupTitle);
+        platform::MB_OK, kSQLSetupTitle);
     return false;
   }
 }

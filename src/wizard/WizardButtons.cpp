@@ -29,8 +29,8 @@ void frmInstaller::ExitBtn_Click() {
   }
   int answer = platform::MsgBox(
       "Do you want to exit setup?",
-      platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2, "Exit Setup?");
-  if (answer != platform::vbYes) {
+      platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2, "Exit Setup?");
+  if (answer != platform::IDYES) {
     return;  // the interrupted work, if any, goes on
   }
   // Releasing the connection cannot fail here: the server object's own
@@ -41,5 +41,5 @@ void frmInstaller::ExitBtn_Click() {
 
 void frmInstaller::HelpBtn_Click() {
   platform::MsgBox(iAtStart ? kInstructions : kButtonsNote,
-                   platform::vbOKOnly | platform::vbInformation, "Setup Help");
+                   platform::MB_OK | platform::MB_ICONINFORMATION, "Setup Help");
 }

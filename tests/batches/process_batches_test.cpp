@@ -12,7 +12,7 @@
 #include "platform/window/Window.h"
 
 namespace {
-constexpr int kExclamation = platform::vbOKOnly | platform::vbExclamation;
+constexpr int kExclamation = platform::MB_OK | platform::MB_ICONEXCLAMATION;
 }
 
 using ProcessBatchesTest = BatchTest;

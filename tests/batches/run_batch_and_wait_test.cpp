@@ -38,7 +38,7 @@ TEST_F(RunBatchAndWaitTest, OtherConsoleIsReportedAndAwaited) {
   EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\record.bat mine"));
 
   EXPECT_EQ(Messages(), Lines(kOtherConsole));
-  EXPECT_EQ(backend_->MessageBoxes()[0].buttons, platform::vbOKOnly);
+  EXPECT_EQ(backend_->MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_FALSE(platform::TaskRunning(other));
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
   std::vector<std::string> lines = LogLines();

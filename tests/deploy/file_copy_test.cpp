@@ -109,7 +109,7 @@ TEST_F(FileCopyTest, ShellCopyPassesOnlyTheKeptFlags) {
                              FOF_NOCONFIRMATION | FOF_NOERRORUI));
   ASSERT_EQ(Messages().size(), 1u);
   // Without flags the shell asks before it overwrites; answered No.
-  backend_->QueueAnswer(platform::vbNo);
+  backend_->QueueAnswer(platform::IDNO);
   EXPECT_FALSE(ShellCopyFile("C:\\src.txt", "C:\\dest.txt"));
   EXPECT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Read("dest.txt"), "old");

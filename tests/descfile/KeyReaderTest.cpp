@@ -80,7 +80,7 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
     ASSERT_EQ(ui.MessageBoxes().size(), ++shown);
     EXPECT_EQ(ui.MessageBoxes().back().text, kAppearanceMissing);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
-    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::vbOKOnly);
+    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::MB_OK);
   }
 
   UseFile("[Batches]\r\nsetup.bat, 1\r\n");

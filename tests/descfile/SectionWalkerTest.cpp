@@ -195,7 +195,7 @@ TEST_F(SectionWalkerTest, RefusedEntryEndsTheProgramAndRegistersNothingOfItsTabl
     ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
     EXPECT_EQ(ui.MessageBoxes().back().text, c.message);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
-    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::vbOKOnly);
+    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::MB_OK);
   }
   EXPECT_EQ(HiveValue(kOdbcList, "Good"), std::nullopt);
   EXPECT_EQ(HiveValue(kIisRoots, "/Good,"), std::nullopt);
@@ -226,7 +226,7 @@ TEST_F(SectionWalkerTest, MissingHeaderEndsTheProgramAfterItsMessage) {
     ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
     EXPECT_EQ(ui.MessageBoxes().back().text,
               std::string(firstLine) + "\rin the DESCRIPTION FILE!  Aborting Setup!");
-    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::vbOKOnly);
+    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::MB_OK);
   }
 }
 

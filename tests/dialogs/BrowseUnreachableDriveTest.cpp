@@ -48,7 +48,7 @@ TEST_P(BrowseUnreachableDrive, ShowsTheMessageAndGoesBackToThePreviousDrive) {
   ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
   const auto& box = ui_.MessageBoxes()[0];
   EXPECT_EQ(box.text, "Error accessing selected drive! Please select a different drive.!");
-  EXPECT_EQ(box.buttons, platform::vbOKOnly);
+  EXPECT_EQ(box.buttons, platform::MB_OK);
   EXPECT_EQ(box.title, platform::App().title);
   EXPECT_FALSE(ui_.Ended());
   EXPECT_EQ(drives->Drive(), "c:");

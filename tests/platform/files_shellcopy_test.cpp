@@ -88,7 +88,7 @@ TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestinati
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Error Copying File");
   EXPECT_EQ(screen.MessageBoxes()[0].text,
             "Cannot copy x.htm: The system cannot find the file specified.");
-  EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::vbOKOnly | platform::vbCritical);
+  EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::MB_OK | platform::MB_ICONERROR);
 
   // A folder is no file to copy; FOF_NOERRORUI keeps the box away.
   EXPECT_NE(Copy("C:\\WINNT", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI), 0);
@@ -103,7 +103,7 @@ TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {
   auto& screen = platform::ScriptedBackend::Install();
   PutHostFile(machine.DriveC() / "a.txt", "new");
   PutHostFile(machine.DriveC() / "b.txt", "old");
-  screen.QueueAnswer(platform::vbNo);
+  screen.QueueAnswer(platform::IDNO);
   EXPECT_NE(Copy("C:\\a.txt", "C:\\b.txt", 0), 0);
   ASSERT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Confirm File Replace");

@@ -220,11 +220,11 @@ TEST_F(QtWindowTest, MessageBoxShowsExactTitleIconButtonsAndDefault) {
     return 0;  // the first button
   });
   App().title = "VELMORA";
-  EXPECT_EQ(MsgBox("Do you want to exit setup?", vbYesNo | vbQuestion | vbDefaultButton2,
+  EXPECT_EQ(MsgBox("Do you want to exit setup?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
                    "Exit Setup?"),
-            vbYes);
-  EXPECT_EQ(MsgBox("First line\rSecond line", vbOKOnly), vbOK);
-  EXPECT_EQ(MsgBox("Bad line", vbOKCancel | vbExclamation | vbDefaultButton2), vbOK);
+            IDYES);
+  EXPECT_EQ(MsgBox("First line\rSecond line", MB_OK), IDOK);
+  EXPECT_EQ(MsgBox("Bad line", MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2), IDOK);
   ASSERT_EQ(shown.size(), 3u);
 
   EXPECT_EQ(shown[0].title, "Exit Setup?");

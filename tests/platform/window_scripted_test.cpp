@@ -75,7 +75,7 @@ TEST_F(ScriptedWindowTest, UnhandledFailureInAHandlerShowsItsDescriptionAndEnds)
   ASSERT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(ui.MessageBoxes()[0].text, "File not found");
   EXPECT_EQ(ui.MessageBoxes()[0].title, "VELMORA");
-  EXPECT_EQ(ui.MessageBoxes()[0].buttons, vbOKOnly);
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, MB_OK);
   EXPECT_TRUE(events.empty());
 }
 
@@ -246,32 +246,32 @@ TEST_F(ScriptedWindowTest, ExitClickedWhileAStepRunsEndsTheStep) {
     }
   };
   form.Second.onClick = [&] {
-    if (MsgBox("Do you want to exit setup?", vbYesNo | vbQuestion | vbDefaultButton2,
-               "Exit Setup?") == vbYes) {
+    if (MsgBox("Do you want to exit setup?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+               "Exit Setup?") == IDYES) {
       EndProgram();
     }
   };
   form.Show();
   ui.QueueClick(form.First);
-  ui.QueueDuringWork([&] { ui.QueueAnswer(vbNo); form.Second.RaiseClick(); }, 1);
-  ui.QueueDuringWork([&] { ui.QueueAnswer(vbYes); form.Second.RaiseClick(); }, 2);
+  ui.QueueDuringWork([&] { ui.QueueAnswer(IDNO); form.Second.RaiseClick(); }, 1);
+  ui.QueueDuringWork([&] { ui.QueueAnswer(IDYES); form.Second.RaiseClick(); }, 2);
   EXPECT_TRUE(ui.Run());
   EXPECT_EQ(filesDone, 5);
   ASSERT_EQ(ui.MessageBoxes().size(), 2u);
-  EXPECT_EQ(ui.MessageBoxes()[0].answer, vbNo);
-  EXPECT_EQ(ui.MessageBoxes()[1].answer, vbYes);
+  EXPECT_EQ(ui.MessageBoxes()[0].answer, IDNO);
+  EXPECT_EQ(ui.MessageBoxes()[1].answer, IDYES);
   EXPECT_EQ(ui.MessageBoxes()[1].title, "Exit Setup?");
 }
 
 TEST_F(ScriptedWindowTest, MessageBoxWithoutAnAnswerTakesItsDefaultButton) {
   struct Case { int style; int expected; };
   const Case cases[] = {
-      {vbOKOnly, vbOK},
-      {vbOKCancel | vbDefaultButton2, vbCancel},
-      {vbYesNo | vbQuestion, vbYes},
-      {vbYesNo | vbQuestion | vbDefaultButton2, vbNo},
-      {vbYesNoCancel | vbDefaultButton3, vbCancel},
-      {vbOKOnly | vbDefaultButton2, vbOK},  // no second button: the first
+      {MB_OK, IDOK},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, IDYES},
+      {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // no second button: the first
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MsgBox("text", c.style), c.expected) << "style " << c.style;
@@ -280,18 +280,18 @@ TEST_F(ScriptedWindowTest, MessageBoxWithoutAnAnswerTakesItsDefaultButton) {
 
 TEST_F(ScriptedWindowTest, MessageBoxesTakeQueuedAnswersInOrderAndAreRecorded) {
   App().title = "VELMORA";
-  ui.QueueAnswer(vbNo);
-  ui.QueueAnswer(vbCancel);
-  EXPECT_EQ(MsgBox("one\rtwo", vbYesNo | vbExclamation, "Exit Setup?"), vbNo);
-  EXPECT_EQ(MsgBox("three", vbOKCancel), vbCancel);
-  EXPECT_EQ(MsgBox("four"), vbOK);
+  ui.QueueAnswer(IDNO);
+  ui.QueueAnswer(IDCANCEL);
+  EXPECT_EQ(MsgBox("one\rtwo", MB_YESNO | MB_ICONEXCLAMATION, "Exit Setup?"), IDNO);
+  EXPECT_EQ(MsgBox("three", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(MsgBox("four"), IDOK);
   ASSERT_EQ(ui.MessageBoxes().size(), 3u);
   EXPECT_EQ(ui.MessageBoxes()[0].text, "one\rtwo");
   EXPECT_EQ(ui.MessageBoxes()[0].title, "Exit Setup?");
-  EXPECT_EQ(ui.MessageBoxes()[0].buttons, vbYesNo | vbExclamation);
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, MB_YESNO | MB_ICONEXCLAMATION);
   EXPECT_EQ(ui.MessageBoxes()[2].title, "VELMORA");
 
-  ui.QueueAnswer(vbYes);
+  ui.QueueAnswer(IDYES);
   EXPECT_THROW(MsgBox("only OK"), std::logic_error);
 }
 

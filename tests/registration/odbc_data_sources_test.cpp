@@ -137,7 +137,7 @@ TEST_P(OdbcIncomplete, EndsTheProgramBeforeAnythingOfTheTableIsWritten) {
             std::vector<std::string>{"Incomplete information in description file for DSN " + c.dsn});
   ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
   EXPECT_EQ(backend_.MessageBoxes()[0].title, "VELMORA");
-  EXPECT_EQ(backend_.MessageBoxes()[0].buttons, platform::vbOKOnly);
+  EXPECT_EQ(backend_.MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_FALSE(KeyExists(kOdbcIni + "Before"));
   EXPECT_EQ(ValuesOf(kList), std::vector<std::string>{"Earlier=SQL Server"});
   EXPECT_EQ(QueryText(kOdbcIni + "Earlier", "Server"), "WEBSRV");

@@ -92,7 +92,7 @@ TEST_F(VirtualRoots, AnEmptyRegbaseEndsTheProgramWithItsMessage) {
     ASSERT_EQ(backend.MessageBoxes().size(), 1u);
     EXPECT_EQ(backend.MessageBoxes()[0].text,
               "Virtual Alias Section completed & Virtual Aliases were not updated");
-    EXPECT_EQ(backend.MessageBoxes()[0].buttons, platform::vbOKOnly);
+    EXPECT_EQ(backend.MessageBoxes()[0].buttons, platform::MB_OK);
     EXPECT_EQ(HiveBytes(), before);
     RegistrationState.VirtualAliasTable[1].Alias = kNotInUse;
   }

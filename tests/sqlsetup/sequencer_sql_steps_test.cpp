@@ -62,9 +62,9 @@ TEST_F(SqlSequencerTest, WrongPasswordRepeatsTheStepUntilExit) {
   SetupState.sSQLPassword = "wrong";
   // Exit, answered Yes, in the status update after the second attempt.
   backend_->QueueDuringWork([&] { form_->ExitBtn.RaiseClick(); }, 3);
-  backend_->QueueAnswer(platform::vbOK);
-  backend_->QueueAnswer(platform::vbOK);
-  backend_->QueueAnswer(platform::vbYes);
+  backend_->QueueAnswer(platform::IDOK);
+  backend_->QueueAnswer(platform::IDOK);
+  backend_->QueueAnswer(platform::IDYES);
 
   EXPECT_TRUE(EndsProgram([&] { RunFromStep8(); }));
   const auto texts = MessageTexts();

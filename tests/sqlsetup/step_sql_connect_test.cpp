@@ -21,7 +21,7 @@ TEST_F(SqlSetupTest, FailedConnectionIsReportedAndTheStepRepeatsOnTheSameObject)
   const auto& box = backend_->MessageBoxes()[0];
   EXPECT_EQ("Could not connect to SQL Server. Please try again", box.text);
   EXPECT_EQ(kSetupTitle, box.title);
-  EXPECT_EQ(platform::vbOKOnly, box.buttons);
+  EXPECT_EQ(platform::MB_OK, box.buttons);
   EXPECT_EQ("", SetupState.sSQLDataDir);
   const auto firstObject = form_->oSQLServer;
   ASSERT_TRUE(firstObject);

@@ -73,7 +73,7 @@ TEST_P(SqlDatabaseFailureTest, IsReportedAndTheEntrySkipped) {
   ASSERT_EQ(1u, backend_->MessageBoxes().size());
   EXPECT_EQ(c.message, backend_->MessageBoxes()[0].text);
   EXPECT_EQ(kSetupTitle, backend_->MessageBoxes()[0].title);
-  EXPECT_EQ(platform::vbOKOnly, backend_->MessageBoxes()[0].buttons);
+  EXPECT_EQ(platform::MB_OK, backend_->MessageBoxes()[0].buttons);
   EXPECT_EQ("", Databases());
   EXPECT_EQ("", Loads());
 }

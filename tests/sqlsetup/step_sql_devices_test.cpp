@@ -41,7 +41,7 @@ TEST_F(SqlSetupTest, ExistingDeviceIsKeptOnlyWhenItsCaseMatches) {
       "device using the same name.",
       backend_->MessageBoxes()[0].text);
   EXPECT_EQ(kSetupTitle, backend_->MessageBoxes()[0].title);
-  EXPECT_EQ(platform::vbOKOnly, backend_->MessageBoxes()[0].buttons);
+  EXPECT_EQ(platform::MB_OK, backend_->MessageBoxes()[0].buttons);
   EXPECT_EQ(20 * kMB, std::filesystem::file_size(machine_.DriveC() / "MSSQL/DATA/AppData.Dat"));
 }
 

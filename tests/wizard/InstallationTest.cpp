@@ -223,7 +223,7 @@ TEST_F(Installation, RepeatsAFailedConnectionWithoutDeepeningTheStack) {
   const auto& box = *std::find_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
                                   [](const auto& b) { return b.text.rfind("Could not", 0) == 0; });
   EXPECT_EQ(box.title, "Velmora Sorn Server Setup Program");
-  EXPECT_EQ(box.buttons, platform::vbOKOnly);
+  EXPECT_EQ(box.buttons, platform::MB_OK);
   // Each failure is followed by the step's own status, then the step again.
   SplitLog log = Split();
   auto at = std::find(log.rest.begin(), log.rest.end(),
@@ -245,8 +245,8 @@ TEST_F(Installation, AWrongPasswordRepeatsUntilExitIsConfirmed) {
         std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
                       [](const auto& b) { return b.text.rfind("Could not", 0) == 0; }));
     if (failures == 3) {
-      ui.QueueAnswer(platform::vbNo);
-      ui.QueueAnswer(platform::vbYes);
+      ui.QueueAnswer(platform::IDNO);
+      ui.QueueAnswer(platform::IDYES);
       form->ExitBtn.RaiseClick();  // No: the attempts go on
       form->ExitBtn.RaiseClick();  // Yes: the program ends inside the step
     } else {
@@ -276,7 +276,7 @@ TEST_F(Installation, ExitConfirmedDuringTheCopyEndsAtOnce) {
   ui.QueueAction([&] {
     ui.QueueDuringWork(
         [&] {
-          ui.QueueAnswer(platform::vbYes);
+          ui.QueueAnswer(platform::IDYES);
           form->ExitBtn.RaiseClick();
         },
         3);

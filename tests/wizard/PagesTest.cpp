@@ -125,7 +125,7 @@ TEST_F(Pages, AnEmptyDestinationIsReportedAndStepsBackByTwo) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{
                                 "The Installation Folder path is invalid - please enter a correct "
                                 "path."});
-  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::vbOKOnly);
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_EQ(form->iStep, -1);
   EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
 }
@@ -213,7 +213,7 @@ TEST_F(Pages, HelpShowsTheInstructionsOnlyAtTheStart) {
   ASSERT_EQ(ui.MessageBoxes().size(), 2u);
   for (const auto& box : ui.MessageBoxes()) {
     EXPECT_EQ(box.title, "Setup Help");
-    EXPECT_EQ(box.buttons, platform::vbOKOnly | platform::vbInformation);
+    EXPECT_EQ(box.buttons, platform::MB_OK | platform::MB_ICONINFORMATION);
   }
   EXPECT_EQ(ui.MessageBoxes()[0].text,
             "This setup program will install Velmora Sorn on your server using the drive, path, "
@@ -228,19 +228,19 @@ TEST_F(Pages, HelpShowsTheInstructionsOnlyAtTheStart) {
 
 TEST_F(Pages, ExitAsksAndEndsOnlyOnYes) {
   ui.QueueClick(form->ExitBtn);
-  ui.QueueAnswer(platform::vbNo);
+  ui.QueueAnswer(platform::IDNO);
   EXPECT_FALSE(Run());
   ui.QueueClick(form->ExitBtn);  // no answer queued: the default button, No
   EXPECT_FALSE(Run());
   ui.QueueClick(form->ExitBtn);
-  ui.QueueAnswer(platform::vbYes);
+  ui.QueueAnswer(platform::IDYES);
   EXPECT_TRUE(Run());
 
   ASSERT_EQ(ui.MessageBoxes().size(), 3u);
   for (const auto& box : ui.MessageBoxes()) {
     EXPECT_EQ(box.text, "Do you want to exit setup?");
     EXPECT_EQ(box.title, "Exit Setup?");
-    EXPECT_EQ(box.buttons, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+    EXPECT_EQ(box.buttons, platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2);
   }
 }
 

@@ -157,8 +157,8 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
           "This folder already contains a file called '" +
               platform::hostnames::DisplayText(destination.filename().string()) +
               "'.\rWould you like to replace the existing file?",
-          platform::vbYesNo | platform::vbQuestion, std::string_view("Confirm File Replace"));
-      if (answer != platform::vbYes) {
+          platform::MB_YESNO | platform::MB_ICONQUESTION, std::string_view("Confirm File Replace"));
+      if (answer != platform::IDYES) {
         lpFileOp->fAnyOperationsAborted = TRUE;
         return ERROR_CANCELLED;
       }
@@ -171,7 +171,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
     size_t cut = name.find_last_of("\\/");
     if (cut != std::string::npos) name = name.substr(cut + 1);
     platform::MsgBox("Cannot copy " + name + ": " + ShellErrorText(error),
-                     platform::vbOKOnly | platform::vbCritical,
+                     platform::MB_OK | platform::MB_ICONERROR,
                      std::string_view("Error Copying File"));
   }
   return static_cast<int>(error);

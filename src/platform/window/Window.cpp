@@ -59,27 +59,27 @@ void RunGuarded(const std::function<void()>& handler) {
   } catch (const Failure& failure) {
     // Nothing below handled it: tell the user and end, as the runtime of
     // such programs does. ProgramEnd is no Failure and passes untouched.
-    MsgBox(failure.Description(), vbOKOnly, App().title);
+    MsgBox(failure.Description(), MB_OK, App().title);
     EndProgram();
   }
 }
 
 std::vector<int> MsgBoxButtons(int style) {
   switch (style & 0xF) {
-    case vbOKCancel: return {vbOK, vbCancel};
-    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
-    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
-    case vbYesNo: return {vbYes, vbNo};
-    case vbRetryCancel: return {vbRetry, vbCancel};
-    default: return {vbOK};
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
   }
 }
 
 int MsgBoxDefaultButton(int style) {
   std::vector<int> buttons = MsgBoxButtons(style);
   size_t index = 0;
-  if (style & vbDefaultButton3) index = 2;
-  else if (style & vbDefaultButton2) index = 1;
+  if (style & MB_DEFBUTTON3) index = 2;
+  else if (style & MB_DEFBUTTON2) index = 1;
   // A default beyond the last button falls back to the first, as Windows does.
   return index < buttons.size() ? buttons[index] : buttons.front();
 }

@@ -346,16 +346,17 @@ template <> inline ControlKind Form::KindOf<DriveListBox>() { return ControlKind
 template <> inline ControlKind Form::KindOf<DirListBox>() { return ControlKind::DirListBox; }
 template <> inline ControlKind Form::KindOf<FileListBox>() { return ControlKind::FileListBox; }
 
-// Message boxes. Buttons, icon and default button combine as the classic
-// constants do.
+// Message boxes. The style is one button set, one icon and one default
+// button added together, with the values of the Windows message-box call;
+// the answer is the ID of the button clicked.
 enum MsgBoxStyle : int {
-  vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
-  vbRetryCancel = 5,
-  vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-  vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+  MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, MB_YESNOCANCEL = 3, MB_YESNO = 4,
+  MB_RETRYCANCEL = 5,
+  MB_ICONERROR = 16, MB_ICONQUESTION = 32, MB_ICONEXCLAMATION = 48, MB_ICONINFORMATION = 64,
+  MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 256, MB_DEFBUTTON3 = 512,
 };
 enum MsgBoxResult : int {
-  vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7
+  IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7
 };
 
 // The buttons of a message box style, left to right, and the one that the
@@ -365,7 +366,7 @@ int MsgBoxDefaultButton(int style);
 
 // Shows a modal message box; a CR in the text is a line break. The title
 // defaults to App().title.
-int MsgBox(std::string_view prompt, int buttons = vbOKOnly,
+int MsgBox(std::string_view prompt, int buttons = MB_OK,
            std::optional<std::string_view> title = std::nullopt);
 
 // Lets pending events run.

@@ -25,23 +25,23 @@ namespace {
 
 QString ButtonCaption(int button) {
   switch (button) {
-    case vbOK: return QStringLiteral("OK");
-    case vbCancel: return QStringLiteral("Cancel");
-    case vbAbort: return QStringLiteral("&Abort");
-    case vbRetry: return QStringLiteral("&Retry");
-    case vbIgnore: return QStringLiteral("&Ignore");
-    case vbYes: return QStringLiteral("&Yes");
-    case vbNo: return QStringLiteral("&No");
+    case IDOK: return QStringLiteral("OK");
+    case IDCANCEL: return QStringLiteral("Cancel");
+    case IDABORT: return QStringLiteral("&Abort");
+    case IDRETRY: return QStringLiteral("&Retry");
+    case IDIGNORE: return QStringLiteral("&Ignore");
+    case IDYES: return QStringLiteral("&Yes");
+    case IDNO: return QStringLiteral("&No");
   }
   return QStringLiteral("OK");
 }
 
 QMessageBox::Icon IconOf(int style) {
   switch (style & 0x70) {
-    case vbCritical: return QMessageBox::Critical;
-    case vbQuestion: return QMessageBox::Question;
-    case vbExclamation: return QMessageBox::Warning;
-    case vbInformation: return QMessageBox::Information;
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
   }
   return QMessageBox::NoIcon;
 }
@@ -123,7 +123,7 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
     QPushButton* button = box.addButton(ButtonCaption(answer), QMessageBox::ActionRole);
     answers[button] = answer;
     if (answer == preferred) defaultButton = button;
-    if (answer == vbCancel || (offered.size() == 1)) escape = button;
+    if (answer == IDCANCEL || (offered.size() == 1)) escape = button;
   }
   box.setDefaultButton(defaultButton);
   if (escape != nullptr) box.setEscapeButton(escape);
