@@ -60,6 +60,8 @@ std::string IconName(QMessageBox::Icon icon) {
 
 QtWindowBackend* CurrentQtBackend() { return dynamic_cast<QtWindowBackend*>(&Backend()); }
 
+QtWindowBackend::QtWindowBackend() : screenLog_(ScreenLog::FromEnvironment()) {}
+
 QtWindowBackend::~QtWindowBackend() {
   for (auto& [form, loop] : modalWaits_) loop->quit();
 }
@@ -77,6 +79,7 @@ void QtWindowBackend::FormShown(Form& form, bool modal) {
   window.show();
   window.raise();
   window.activateWindow();
+  if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
   if (!modal || modalWaits_.count(&form)) return;
   // A modal show returns when the form is hidden (or destroyed).
   QEventLoop wait;
@@ -88,6 +91,7 @@ void QtWindowBackend::FormShown(Form& form, bool modal) {
 void QtWindowBackend::FormHidden(Form& form) {
   auto found = windows_.find(&form);
   if (found != windows_.end()) found->second->hide();
+  if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
   if (auto wait = modalWaits_.find(&form); wait != modalWaits_.end()) wait->second->quit();
 }
 
@@ -102,6 +106,7 @@ void QtWindowBackend::FormDestroyed(Form& form) {
   windows_.erase(found);
   window->hide();
   window->deleteLater();
+  if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
 }
 
 void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
@@ -109,6 +114,7 @@ void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
   if (found == windows_.end()) return;  // the window copies everything when it is made
   if (control != nullptr) found->second->SyncControl(*control);
   else found->second->SyncForm();
+  if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
 }
 
 int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {
@@ -150,7 +156,25 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
       if (press >= 0 && press < static_cast<int>(ordered.size())) ordered[static_cast<size_t>(press)]->click();
     });
   }
+  if (screenLog_) {
+    ScreenLog* log = screenLog_.get();
+    QTimer::singleShot(0, &box, [&box, &answers, defaultButton, log] {
+      QStringList captions;
+      int defaultIndex = -1;
+      for (QAbstractButton* button : box.buttons()) {
+        if (!answers.count(button)) continue;
+        if (button == defaultButton) defaultIndex = static_cast<int>(captions.size());
+        captions << button->text();
+      }
+      log->MessageBoxUp(box.windowTitle(), box.text(), QString::fromStdString(IconName(box.icon())),
+                        captions, defaultIndex);
+    });
+  }
   box.exec();
+  if (screenLog_) {
+    screenLog_->MessageBoxAnswered(box.windowTitle(),
+                                   box.clickedButton() != nullptr ? box.clickedButton()->text() : QString());
+  }
   auto found = answers.find(box.clickedButton());
   // Closed without a button (only possible where Escape has one): that button.
   if (found == answers.end()) return escape != nullptr ? answers[escape] : preferred;

@@ -9,6 +9,7 @@
 
 #include "platform/window/Window.h"
 #include "platform/window/qt/FormWindow.h"
+#include "platform/window/qt/ScreenLog.h"
 
 namespace platform::qt {
 
@@ -16,6 +17,7 @@ struct ShownMessageBox;
 
 class QtWindowBackend : public WindowBackend {
  public:
+  QtWindowBackend();
   ~QtWindowBackend() override;
 
   // The window of a form, created (hidden) on first use.
@@ -38,6 +40,7 @@ class QtWindowBackend : public WindowBackend {
  private:
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;
   std::map<Form*, QEventLoop*> modalWaits_;
+  std::unique_ptr<ScreenLog> screenLog_;  // null unless a test asks for it
 };
 
 // The Qt backend in use; null when another backend is installed.
