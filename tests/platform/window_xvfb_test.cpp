@@ -1,44 +1,150 @@
-// The real program on a real X display: velmora-setup under Xvfb, clicked
-// through from the first page to Finish by a script that acts as a person
-// would (xdotool), on the demo kit placed beside the program by the build.
+// The real program on a real X display: velmora-setup under Xvfb, with a
+// window manager, driven by xdotool as a person would drive it, on the demo
+// kit placed beside the program by the build. One driver walks a table of
+// roads. On each road it knows every message box it will meet (title and
+// text); any other box fails the road with what it says. What the windows
+// draw comes from the program's screen log, so the password pages are
+// checked by what they show: masks only, never a letter of the password.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/HostFiles.h"
+#include "support/ScreenLogReader.h"
+#include "support/XSession.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
-bool OnPath(const std::string& program) {
-  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+const std::string kPassword = "Secret42";  // the sa password of the machine
+const std::string kWrongPassword = "Wrong123";
+const std::string kMasks = "********";  // either password, as drawn
 
-// A machine folder of the program's own, made by the program at its start
-// (with the sa password it is given), removed when the test ends.
-struct ProgramMachine {
-  ProgramMachine()
-      : folder(fs::temp_directory_path() / ("velmora-xvfb-" + std::to_string(::getpid()))) {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  ~ProgramMachine() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  fs::path DriveC() const { return folder / "drive_c"; }
-  fs::path folder;
+// One action of a person, or one thing a person waits to see.
+enum class Do {
+  Click,     // the control `target`, in whichever window shows it
+  Type,      // `text` into the focused control
+  Key,       // the key `text` (xdotool's names) to the focused window
+  Answer,    // the box titled `target` saying `text`, with the button `button`
+  Close,     // a close request (Alt+F4 through the window manager) to the form `target`
+  See,       // the control `target` shows exactly `text`
+  SeeStart,  // the control `target` shows a text that begins with `text`
 };
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+struct Act {
+  Do what;
+  std::string target;
+  std::string text;
+  std::string button;
+};
+
+Act Click(const std::string& control) { return {Do::Click, control, "", ""}; }
+Act Type(const std::string& text) { return {Do::Type, "", text, ""}; }
+Act See(const std::string& control, const std::string& text) { return {Do::See, control, text, ""}; }
+Act SeeStart(const std::string& control, const std::string& start) {
+  return {Do::SeeStart, control, start, ""};
+}
+Act Answer(const std::string& title, const std::string& text, const std::string& button) {
+  return {Do::Answer, title, text, button};
+}
+
+std::vector<Act> Then(std::initializer_list<std::vector<Act>> parts) {
+  std::vector<Act> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// What the machine holds when the program has ended.
+enum class Left { Nothing, Everything };
+
+struct Road {
+  std::string name;
+  std::vector<Act> acts;  // the program must have ended after the last one
+  int exitCode;
+  Left left;
+};
+
+std::ostream& operator<<(std::ostream& out, const Road& road) { return out << road.name; }
+
+// The pages, as they read on the screen.
+const std::string kFirstPage = "Setup will install Velmora Sorn in the following destination folder.";
+const std::string kPrerequisites =
+    "Please ensure that you've installed SQL Server, and IIS in accordance with the printed "
+    "installation instructions.\n\nClick on the'Next' button if this has been done, otherwise "
+    "you should 'Exit' setup.";
+const std::string kLoginPrompt =
+    "SQL Login Name\n\nPlease enter your SQL system administrator (SA) login name for machine ";
+const std::string kLoginSA =
+    "The login name is :\n\nSA\n\n  If this is not correct, please select 'Back' button.";
+const std::string kPasswordPrompt =
+    "SQL Password\n\nPlease enter your SQL system administrator (SA) password for machine ";
+const std::string kPasswordConfirmed =
+    "The password is :\n\n" + kMasks + "\n\n  If this is not correct, please select the 'Back' button.";
+const std::string kStopIIS = "Stop IIS\n\n";
+const std::string kCompleted =
+    "Setup Completed Successfully!  IIS Services should now be re-started.\n\nClick on Finish to "
+    "Exit Setup.";
+const std::string kInstructions =
+    "This setup program will install Velmora Sorn on your server using the drive, path, and "
+    "desription file you choose.\n\nINSTRUCTIONS:\n\n1:   Select a Description File (.cfg) to use "
+    "for this installation or use the default shown.\n\n2:   Select a Destination Drive and Folder "
+    "to install this application in.\n\nClick on the 'Next' button to contiune with setup when "
+    "ready.";
+const std::string kButtonsNote =
+    "Setup is gathering information and performing setup operations. You may use the 'Back' "
+    "Button, 'Exit' Button, \n'Next' button, or let the installation continue.";
+
+// Pieces of roads.
+const std::vector<Act> kToPasswordPage = {
+    Click("NextBtn"), See("Label1", kPrerequisites),
+    Click("NextBtn"), SeeStart("Label1", kLoginPrompt), See("InstallFolder", "SA"),
+    Click("NextBtn"), See("Label1", kLoginSA),
+    Click("NextBtn"), SeeStart("Label1", kPasswordPrompt), See("InstallFolder", ""),
+};
+std::vector<Act> TypePassword(const std::string& password) {
+  return {Click("InstallFolder"), Type(password), See("InstallFolder", kMasks)};
+}
+const std::vector<Act> kInstallAndFinish = {
+    Click("NextBtn"), See("Label1", kPasswordConfirmed),
+    Click("NextBtn"), SeeStart("Label1", kStopIIS),
+    Click("NextBtn"), See("ExitBtn", "&Finish"), See("Label1", kCompleted),
+    Click("ExitBtn"),
+};
+const std::vector<Act> kExitYes = {
+    Click("ExitBtn"), Answer("Exit Setup?", "Do you want to exit setup?", "&Yes"),
+};
+
+const Road kRoads[] = {
+    {"InstallsFromTheFirstPageToFinish",
+     Then({kToPasswordPage, TypePassword(kPassword), kInstallAndFinish}), 0, Left::Everything},
+    {"HelpShowsTheInstructionsThenTheNoteOnTheButtons",
+     Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"),
+            Click("NextBtn"), See("Label1", kPrerequisites),
+            Click("HelpBtn"), Answer("Setup Help", kButtonsNote, "OK")},
+           kExitYes}),
+     0, Left::Nothing},
+    {"BackFromThePasswordPageConfirmsTheLoginSA",
+     Then({kToPasswordPage, TypePassword("abcdefgh"),
+           {Click("BackBtn"), See("Label1", kLoginSA)},
+           kExitYes}),
+     0, Left::Nothing},
+    {"BrowseForTheDestinationWithOK",
+     Then({{Click("BrowseBtn1"), See("Label1", "Select a Drive and Folder to install Velmora Sorn in, then click OK."),
+            Click("cmdOK"), See("InstallFolder", "{start folder}")},
+           kExitYes}),
+     0, Left::Nothing},
+};
 
 // A folder's entry whatever the case of its name, as the machine resolves it.
 fs::path EntryWithoutCase(const fs::path& folder, const std::string& lowerName) {
@@ -51,41 +157,299 @@ fs::path EntryWithoutCase(const fs::path& folder, const std::string& lowerName) 
   return folder / lowerName;
 }
 
-TEST(RealProgramUnderXvfb, ClickedThroughFromTheFirstPageToFinish) {
-  if (!OnPath("xvfb-run") || !OnPath("xdotool") || !OnPath("xwd")) {
-    GTEST_SKIP() << "xvfb-run, xdotool or xwd is missing";
+// The Windows form of a host folder on drive Z:, which the machine maps to /.
+std::string OnDriveZ(const fs::path& folder) {
+  std::string text = "Z:";
+  for (char c : folder.string()) text += c == '/' ? '\\' : c;
+  return text;
+}
+
+// An xdotool pattern that matches `text` exactly.
+std::string Exactly(const std::string& text) {
+  std::string pattern = "^";
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) pattern += '\\';
+    pattern += c;
   }
-  // The test program lies in build/tests, the program and its kit in build/.
-  fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-  fs::path setup = build / "velmora-setup";
-  if (!fs::exists(setup) || !fs::exists(build / "default.cfg")) {
-    GTEST_SKIP() << "velmora-setup and its demo kit are not built";
+  return pattern + "$";
+}
+
+std::string Describe(const LoggedScreen& screen) {
+  std::string text;
+  for (const LoggedWindow& window : screen.windows) {
+    text += "[" + window.caption + "]\n";
+    for (const LoggedControl& control : window.controls) {
+      text += "  " + control.name + ": \"" + control.text + "\"\n";
+    }
+  }
+  return text;
+}
+
+class RealProgram : public testing::TestWithParam<Road> {
+ protected:
+  static void SetUpTestSuite() { session_ = std::make_unique<XSession>(); }
+  static void TearDownTestSuite() { session_.reset(); }
+
+  void SetUp() override {
+    // The test program lies in build/tests, the program and its kit in build/.
+    fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    setup_ = build / "velmora-setup";
+    if (!fs::exists(setup_) || !fs::exists(build / "default.cfg")) {
+      GTEST_SKIP() << "velmora-setup and its demo kit are not built";
+    }
+    ASSERT_EQ(session_->Problem(), "");
+    folder_ = fs::temp_directory_path() / ("velmora-xvfb-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    // The program's own machine, made by the program at its start.
+    machine_ = folder_ / "machine";
+    screenLog_ = folder_ / "screen.log";
+    output_ = folder_ / "output.log";
+    std::map<std::string, std::string> environment = session_->Environment();
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    environment["VELMORA_MACHINE"] = machine_.string();
+    environment["VELMORA_SA_PASSWORD"] = kPassword;
+    environment["VELMORA_SCREEN_LOG"] = screenLog_.string();
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup_.string()}, environment,
+                                              folder_, output_);
+    ASSERT_TRUE(program_->Started());
   }
 
-  ProgramMachine machine;
-  const std::string password = "Secret42";
-  fs::path transcript = machine.folder / "clickthrough.log";
-  std::string command =
-      "VELMORA_MACHINE=" + Quoted(machine.folder.string()) +
-      " VELMORA_SA_PASSWORD=" + Quoted(password) +
-      " QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1024x768x24' sh " +
-      Quoted(std::string(VELMORA_TEST_DATA) + "/window_clickthrough.sh") + " " +
-      Quoted(setup.string()) + " " + Quoted(password) + " " + Quoted(machine.DriveC().string()) + " " +
-      Quoted(transcript.string());
-  int status = std::system(command.c_str());
-  std::string log = ReadHostFile(transcript);
-  ASSERT_EQ(status, 0) << log;
+  void TearDown() override {
+    program_.reset();  // killed if it still runs
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(folder_, ignored);
+  }
 
-  // What the installation leaves on the machine, as a person would look.
-  fs::path destination = EntryWithoutCase(machine.DriveC(), "velmorasorn");
+  // Runs `xdotool` with these arguments on the session's display.
+  std::string Xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return OutputOf(arguments, session_->Environment(), 10s);
+  }
+
+  // The program's visible X window with this caption, waited for.
+  std::string WindowTitled(const std::string& caption) {
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+      std::string found = Xdotool({"search", "--all", "--onlyvisible", "--pid",
+                                   std::to_string(program_->Pid()), "--name", Exactly(caption)});
+      if (!found.empty()) return found.substr(0, found.find('\n'));
+    }
+    ADD_FAILURE() << "no window titled \"" << caption << "\" appeared";
+    return "";
+  }
+
+  // Reads the log; false (and the road fails) when a box came up that the
+  // road does not expect here.
+  bool Look() {
+    seen_ = ReadScreenLog(screenLog_);
+    if (seen_.boxes.size() > boxesAnswered_ && !answering_) {
+      const LoggedBox& box = seen_.boxes[boxesAnswered_];
+      ADD_FAILURE() << "a message box the road does not expect: \"" << box.title << "\": \""
+                    << box.text << "\"";
+      return false;
+    }
+    return true;
+  }
+
+  const LoggedScreen* Screen() const {
+    return seen_.screens.empty() ? nullptr : &seen_.screens.back();
+  }
+
+  // The window that shows `control` now, and the control.
+  bool FindControl(const std::string& control, const LoggedWindow*& window,
+                   const LoggedControl*& found) {
+    if (const LoggedScreen* screen = Screen()) {
+      for (const LoggedWindow& w : screen->windows) {
+        if (const LoggedControl* c = w.Find(control)) {
+          window = &w;
+          found = c;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::string Expected(const std::string& text) const {
+    return text == "{start folder}" ? OnDriveZ(folder_) : text;
+  }
+
+  // Waits, bounded, until the control shows the text (all of it, or its start).
+  bool WaitToSee(const Act& act) {
+    std::string expected = Expected(act.text);
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+      if (!Look()) return false;
+      const LoggedWindow* window = nullptr;
+      const LoggedControl* control = nullptr;
+      if (FindControl(act.target, window, control)) {
+        bool match = act.what == Do::See ? control->text == expected
+                                         : control->text.starts_with(expected);
+        if (match) return true;
+      }
+      int code = 0;
+      if (program_->Ended(code)) break;
+    }
+    ADD_FAILURE() << act.target << " never showed \"" << expected << "\"; the screen:\n"
+                  << (Screen() ? Describe(*Screen()) : "(nothing)");
+    return false;
+  }
+
+  bool ClickControl(const std::string& name) {
+    const LoggedWindow* window = nullptr;
+    const LoggedControl* control = nullptr;
+    if (!Look() || !FindControl(name, window, control)) {
+      ADD_FAILURE() << "no visible " << name << " to click";
+      return false;
+    }
+    std::string id = WindowTitled(window->caption);
+    if (id.empty()) return false;
+    Xdotool({"mousemove", "--window", id, std::to_string(control->left + control->width / 2),
+             std::to_string(control->top + control->height / 2), "click", "1"});
+    return true;
+  }
+
+  bool AnswerBox(const Act& act) {
+    answering_ = true;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (Look() && seen_.boxes.size() <= boxesAnswered_ && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+    }
+    answering_ = false;
+    if (seen_.boxes.size() <= boxesAnswered_) {
+      ADD_FAILURE() << "the box \"" << act.target << "\" never came";
+      return false;
+    }
+    const LoggedBox box = seen_.boxes[boxesAnswered_];
+    if (box.title != act.target || box.text != act.text) {
+      ADD_FAILURE() << "a message box the road does not expect: \"" << box.title << "\": \""
+                    << box.text << "\"; expected \"" << act.target << "\": \"" << act.text << "\"";
+      return false;
+    }
+    // The default button answers to Enter; another to the letter of its
+    // access key, as on a message box of the window system.
+    std::string key;
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+      if (box.buttons[i] != act.button) continue;
+      size_t amp = box.buttons[i].find('&');
+      if (static_cast<int>(i) == box.defaultButton) key = "Return";
+      else if (amp != std::string::npos && amp + 1 < box.buttons[i].size())
+        key = std::string(1, static_cast<char>(std::tolower(box.buttons[i][amp + 1])));
+    }
+    if (key.empty()) {
+      ADD_FAILURE() << "the box \"" << box.title << "\" has no button " << act.button;
+      return false;
+    }
+    std::string id = WindowTitled(box.title);
+    if (id.empty()) return false;
+    Xdotool({"windowfocus", "--sync", id});
+    Xdotool({"key", key});
+    ++boxesAnswered_;
+    // Answered once the program says which button it took.
+    for (deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+      seen_ = ReadScreenLog(screenLog_);
+      const std::string& answer = seen_.boxes[boxesAnswered_ - 1].answer;
+      if (!answer.empty()) {
+        EXPECT_EQ(answer, act.button) << "the box \"" << box.title << "\" took another button";
+        return answer == act.button;
+      }
+      int code = 0;
+      if (program_->Ended(code)) return true;  // Yes to Exit ends at once
+    }
+    ADD_FAILURE() << "the box \"" << box.title << "\" did not go";
+    return false;
+  }
+
+  bool Perform(const Act& act) {
+    switch (act.what) {
+      case Do::Click: return ClickControl(act.target);
+      case Do::Type: Xdotool({"type", "--delay", "30", act.text}); return Look();
+      case Do::Key: Xdotool({"key", act.text}); return Look();
+      case Do::Answer: return AnswerBox(act);
+      case Do::See:
+      case Do::SeeStart: return WaitToSee(act);
+      case Do::Close: {
+        const LoggedWindow* window = nullptr;
+        for (const LoggedWindow& w : Screen() ? Screen()->windows : std::vector<LoggedWindow>{}) {
+          if (w.name == act.target) window = &w;
+        }
+        if (window == nullptr) {
+          ADD_FAILURE() << "no visible " << act.target << " to close";
+          return false;
+        }
+        std::string id = WindowTitled(window->caption);
+        if (id.empty()) return false;
+        Xdotool({"windowfocus", "--sync", id});
+        Xdotool({"key", "alt+F4"});
+        return Look();
+      }
+    }
+    return false;
+  }
+
+  static std::unique_ptr<XSession> session_;
+  fs::path setup_, folder_, machine_, screenLog_, output_;
+  std::unique_ptr<ChildProcess> program_;
+  ScreenLogRecords seen_;
+  size_t boxesAnswered_ = 0;
+  bool answering_ = false;
+};
+
+std::unique_ptr<XSession> RealProgram::session_;
+
+TEST_P(RealProgram, WalksTheRoad) {
+  const Road& road = GetParam();
+  ASSERT_TRUE(WindowTitled("Velmora Sorn Installation") != "");
+  ASSERT_TRUE(WaitToSee(See("Label1", kFirstPage)));
+  for (size_t i = 0; i < road.acts.size(); ++i) {
+    ASSERT_TRUE(Perform(road.acts[i])) << "at act " << i + 1 << " of the road";
+  }
+  int code = -1;
+  bool ended = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+       !ended && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    ASSERT_TRUE(Look());
+    ended = program_->Ended(code);
+  }
+  ASSERT_TRUE(ended) << "the program did not end";
+  EXPECT_EQ(code, road.exitCode);
+  ASSERT_TRUE(Look());  // no box came up after the last answer
+
+  // Nothing drawn, shown in a box or printed ever held a password in clear.
+  std::string output = ReadHostFile(output_);
+  for (const std::string& secret : {kPassword, kWrongPassword}) {
+    EXPECT_EQ(output.find(secret), std::string::npos) << "the program printed a password";
+    for (const LoggedBox& box : seen_.boxes) {
+      EXPECT_EQ(box.text.find(secret), std::string::npos) << "a box showed a password";
+    }
+    for (const LoggedScreen& screen : seen_.screens) {
+      EXPECT_EQ(Describe(screen).find(secret), std::string::npos)
+          << "a window showed a password in clear:\n" << Describe(screen);
+    }
+  }
+
+  // What the road leaves on the machine, as a person would look.
+  fs::path destination = EntryWithoutCase(machine_ / "drive_c", "velmorasorn");
+  if (road.left == Left::Nothing) {
+    EXPECT_FALSE(fs::exists(destination)) << destination;
+    return;
+  }
   std::string page = ReadHostFile(destination / "default.htm");
-  EXPECT_FALSE(page.empty()) << log;
+  EXPECT_FALSE(page.empty());
   EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
   std::string batches = ReadHostFile(destination / "Scripts" / "batches.log");
   EXPECT_NE(batches.find("login:         SA"), std::string::npos) << batches;
   EXPECT_NE(batches.find("password:      8 characters"), std::string::npos) << batches;
   EXPECT_NE(batches.find("cleanup.bat"), std::string::npos) << batches;
-  EXPECT_EQ(log.find(password), std::string::npos) << "the password was shown in the program's output";
+  std::string hive = ReadHostFile(machine_ / "HKEY_LOCAL_MACHINE.reg");
+  EXPECT_NE(hive.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SornSQL]"), std::string::npos);
+  EXPECT_NE(hive.find("\"/Sorn,\""), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, RealProgram, testing::ValuesIn(kRoads),
+                         [](const testing::TestParamInfo<Road>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "support/XSession.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The display number Xvfb writes to the descriptor named by -displayfd once
+// it accepts connections; empty when it did not within the limit.
+std::string ReadDisplayNumber(int fd) {
+  std::string number;
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (number.empty() || number.back() != '\n') {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd readable{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) return {};
+    char c = 0;
+    if (::read(fd, &c, 1) != 1) return {};
+    number += c;
+  }
+  number.pop_back();
+  return number;
+}
+
+}  // namespace
+
+XSession::XSession() {
+  // Xvfb is given the write end of a pipe (inherited: no close-on-exec).
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    problem_ = "no pipe";
+    return;
+  }
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+      "tcp"});
+  ::close(fds[1]);
+  std::string number = server_->Started() ? ReadDisplayNumber(fds[0]) : "";
+  ::close(fds[0]);
+  if (number.empty()) {
+    problem_ = "Xvfb did not start";
+    return;
+  }
+  display_ = ":" + number;
+
+  windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, Environment());
+  // The window manager is up once it has named its check window on the root.
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (true) {
+    std::string property = OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), 5s);
+    if (property.find("window id") != std::string::npos) return;
+    int code = 0;
+    if (!windowManager_->Started() || windowManager_->Ended(code) ||
+        std::chrono::steady_clock::now() >= deadline) {
+      problem_ = "openbox did not start";
+      return;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}

@@ -1,0 +1,26 @@
+// A private X display for tests that drive real windows: Xvfb on a free
+// display number, with openbox as its window manager (it forwards a close
+// request, Alt+F4, to the window as a person's window manager does). Both
+// end with the object.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "support/ChildProcess.h"
+
+class XSession {
+ public:
+  XSession();
+  // Empty when the display and its window manager are up; else what failed.
+  const std::string& Problem() const { return problem_; }
+  // The environment a program needs to open its windows here.
+  std::map<std::string, std::string> Environment() const { return {{"DISPLAY", display_}}; }
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> windowManager_;
+  std::string display_;
+  std::string problem_;
+};
