@@ -198,8 +198,8 @@ class RealProgram : public testing::TestWithParam<Road> {
       GTEST_SKIP() << "velmora-setup and its demo kit are not built";
     }
     ASSERT_EQ(session_->Problem(), "");
-    folder_ = fs::temp_directory_path() / ("velmora-xvfb-" + std::to_string(::getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("velmora-xvfb-" + std::to_string(::getpid()) + "-" + GetParam().name);
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     // The program's own machine, made by the program at its start.
@@ -432,11 +432,13 @@ TEST_P(RealProgram, WalksTheRoad) {
   }
 
   // What the road leaves on the machine, as a person would look.
-  fs::path destination = EntryWithoutCase(machine_ / "drive_c", "velmorasorn");
   if (road.left == Left::Nothing) {
+    fs::path destination = EntryWithoutCase(machine_ / "drive_c", "velmorasorn");
     EXPECT_FALSE(fs::exists(destination)) << destination;
     return;
   }
+  // The destination as recorded, in upper case: the folder the README names.
+  fs::path destination = machine_ / "drive_c" / "VELMORASORN";
   std::string page = ReadHostFile(destination / "default.htm");
   EXPECT_FALSE(page.empty());
   EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
