@@ -32,8 +32,10 @@ const std::string kWrongPassword = "Wrong123";
 const std::string kMasks = "********";  // either password, as drawn
 
 // One action of a person, or one thing a person waits to see.
+// A control is named alone, or as "form.control" where two shown windows
+// have a control of that name.
 enum class Do {
-  Click,     // the control `target`, in whichever window shows it
+  Click,     // the control `target`
   Type,      // `text` into the focused control
   Key,       // the key `text` (xdotool's names) to the focused window
   Answer,    // the box titled `target` saying `text`, with the button `button`
@@ -66,7 +68,11 @@ std::vector<Act> Then(std::initializer_list<std::vector<Act>> parts) {
 }
 
 // What the machine holds when the program has ended.
-enum class Left { Nothing, Everything };
+enum class Left {
+  Nothing,     // no destination folder
+  CopyOnly,    // the copied site, placeholder and all, and nothing registered
+  Everything,  // the whole installation, batch files run
+};
 
 struct Road {
   std::string name;
@@ -115,19 +121,21 @@ const std::vector<Act> kToPasswordPage = {
 std::vector<Act> TypePassword(const std::string& password) {
   return {Click("InstallFolder"), Type(password), See("InstallFolder", kMasks)};
 }
-const std::vector<Act> kInstallAndFinish = {
+const std::vector<Act> kConfirmAndInstall = {
     Click("NextBtn"), See("Label1", kPasswordConfirmed),
     Click("NextBtn"), SeeStart("Label1", kStopIIS),
-    Click("NextBtn"), See("ExitBtn", "&Finish"), See("Label1", kCompleted),
-    Click("ExitBtn"),
+    Click("NextBtn"),
 };
-const std::vector<Act> kExitYes = {
-    Click("ExitBtn"), Answer("Exit Setup?", "Do you want to exit setup?", "&Yes"),
+const std::vector<Act> kFinish = {
+    See("ExitBtn", "&Finish"), See("Label1", kCompleted), Click("ExitBtn"),
 };
+const Act kYesToExit = Answer("Exit Setup?", "Do you want to exit setup?", "&Yes");
+const std::vector<Act> kExitYes = {Click("ExitBtn"), kYesToExit};
 
 const Road kRoads[] = {
     {"InstallsFromTheFirstPageToFinish",
-     Then({kToPasswordPage, TypePassword(kPassword), kInstallAndFinish}), 0, Left::Everything},
+     Then({kToPasswordPage, TypePassword(kPassword), kConfirmAndInstall, kFinish}), 0,
+     Left::Everything},
     {"HelpShowsTheInstructionsThenTheNoteOnTheButtons",
      Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"),
             Click("NextBtn"), See("Label1", kPrerequisites),
@@ -257,12 +265,16 @@ class RealProgram : public testing::TestWithParam<Road> {
     return seen_.screens.empty() ? nullptr : &seen_.screens.back();
   }
 
-  // The window that shows `control` now, and the control.
+  // The window that shows `control` ("name" or "form.name") now, and the control.
   bool FindControl(const std::string& control, const LoggedWindow*& window,
                    const LoggedControl*& found) {
+    size_t dot = control.find('.');
+    std::string form = dot == std::string::npos ? "" : control.substr(0, dot);
+    std::string name = dot == std::string::npos ? control : control.substr(dot + 1);
     if (const LoggedScreen* screen = Screen()) {
       for (const LoggedWindow& w : screen->windows) {
-        if (const LoggedControl* c = w.Find(control)) {
+        if (!form.empty() && w.name != form) continue;
+        if (const LoggedControl* c = w.Find(name)) {
           window = &w;
           found = c;
           return true;
@@ -372,15 +384,16 @@ class RealProgram : public testing::TestWithParam<Road> {
       case Do::See:
       case Do::SeeStart: return WaitToSee(act);
       case Do::Close: {
-        const LoggedWindow* window = nullptr;
+        std::string caption;
+        if (!Look()) return false;
         for (const LoggedWindow& w : Screen() ? Screen()->windows : std::vector<LoggedWindow>{}) {
-          if (w.name == act.target) window = &w;
+          if (w.name == act.target) caption = w.caption;
         }
-        if (window == nullptr) {
+        if (caption.empty()) {
           ADD_FAILURE() << "no visible " << act.target << " to close";
           return false;
         }
-        std::string id = WindowTitled(window->caption);
+        std::string id = WindowTitled(caption);
         if (id.empty()) return false;
         Xdotool({"windowfocus", "--sync", id});
         Xdotool({"key", "alt+F4"});
@@ -440,14 +453,21 @@ TEST_P(RealProgram, WalksTheRoad) {
   // The destination as recorded, in upper case: the folder the README names.
   fs::path destination = machine_ / "drive_c" / "VELMORASORN";
   std::string page = ReadHostFile(destination / "default.htm");
-  EXPECT_FALSE(page.empty());
-  EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
+  EXPECT_NE(page.find("<html"), std::string::npos) << "the site was not copied";
   std::string batches = ReadHostFile(destination / "Scripts" / "batches.log");
+  std::string hive = ReadHostFile(machine_ / "HKEY_LOCAL_MACHINE.reg");
+  const std::string dsnKey = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SornSQL]";
+  if (road.left == Left::CopyOnly) {
+    EXPECT_NE(page.find("SORNSERVER"), std::string::npos) << "the names were replaced";
+    EXPECT_EQ(batches, "") << "the batch files ran";
+    EXPECT_EQ(hive.find(dsnKey), std::string::npos) << "the data source was registered";
+    return;
+  }
+  EXPECT_EQ(page.find("SORNSERVER"), std::string::npos) << "the placeholder is still there";
   EXPECT_NE(batches.find("login:         SA"), std::string::npos) << batches;
   EXPECT_NE(batches.find("password:      8 characters"), std::string::npos) << batches;
   EXPECT_NE(batches.find("cleanup.bat"), std::string::npos) << batches;
-  std::string hive = ReadHostFile(machine_ / "HKEY_LOCAL_MACHINE.reg");
-  EXPECT_NE(hive.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SornSQL]"), std::string::npos);
+  EXPECT_NE(hive.find(dsnKey), std::string::npos);
   EXPECT_NE(hive.find("\"/Sorn,\""), std::string::npos);
 }
 

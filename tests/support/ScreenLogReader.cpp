@@ -51,9 +51,10 @@ ScreenLogRecords ReadScreenLog(const std::filesystem::path& file) {
     if (kind == "box" && f.size() == 6) {
       records.boxes.push_back({f[1], f[2], f[3], Split(f[4], '|'), std::stoi(f[5]), ""});
     } else if (kind == "answered" && f.size() == 3) {
-      for (LoggedBox& box : records.boxes) {
-        if (box.answer.empty() && box.title == f[1]) {
-          box.answer = f[2].empty() ? "(closed)" : f[2];
+      // Boxes are modal: the one answered is the latest still up.
+      for (auto box = records.boxes.rbegin(); box != records.boxes.rend(); ++box) {
+        if (box->answer.empty() && box->title == f[1]) {
+          box->answer = f[2].empty() ? "(closed)" : f[2];
           break;
         }
       }
