@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,7 +38,7 @@ const std::string kMasks = "********";  // either password, as drawn
 enum class Do {
   Click,     // the control `target`
   Type,      // `text` into the focused control
-  Key,       // the key `text` (xdotool's names) to the focused window
+  Key,       // the keys `text` (xdotool's names, blanks between) to the form `target`
   Answer,    // the box titled `target` saying `text`, with the button `button`
   Close,     // a close request (Alt+F4 through the window manager) to the form `target`
   See,       // the control `target` shows exactly `text`
@@ -375,30 +376,41 @@ class RealProgram : public testing::TestWithParam<Road> {
     return false;
   }
 
+  // The X window of a shown form.
+  std::string FormWindow(const std::string& form) {
+    std::string caption;
+    if (!Look()) return "";
+    if (const LoggedScreen* screen = Screen()) {
+      for (const LoggedWindow& window : screen->windows) {
+        if (window.name == form) caption = window.caption;
+      }
+    }
+    if (caption.empty()) {
+      ADD_FAILURE() << "no visible " << form;
+      return "";
+    }
+    return WindowTitled(caption);
+  }
+
   bool Perform(const Act& act) {
     switch (act.what) {
       case Do::Click: return ClickControl(act.target);
       case Do::Type: Xdotool({"type", "--delay", "30", act.text}); return Look();
-      case Do::Key: Xdotool({"key", act.text}); return Look();
+      case Do::Key: {
+        std::string id = FormWindow(act.target);
+        if (id.empty()) return false;
+        std::vector<std::string> keys = {"key", "--delay", "30"};
+        std::istringstream names(act.text);
+        for (std::string name; names >> name;) keys.push_back(name);
+        Xdotool({"windowfocus", "--sync", id});
+        Xdotool(keys);
+        return Look();
+      }
       case Do::Answer: return AnswerBox(act);
       case Do::See:
       case Do::SeeStart: return WaitToSee(act);
-      case Do::Close: {
-        std::string caption;
-        if (!Look()) return false;
-        for (const LoggedWindow& w : Screen() ? Screen()->windows : std::vector<LoggedWindow>{}) {
-          if (w.name == act.target) caption = w.caption;
-        }
-        if (caption.empty()) {
-          ADD_FAILURE() << "no visible " << act.target << " to close";
-          return false;
-        }
-        std::string id = WindowTitled(caption);
-        if (id.empty()) return false;
-        Xdotool({"windowfocus", "--sync", id});
-        Xdotool({"key", "alt+F4"});
-        return Look();
-      }
+      case Do::Close:  // the window manager's key for it
+        return Perform({Do::Key, act.target, "alt+F4", ""});
     }
     return false;
   }
