@@ -23,6 +23,7 @@ struct Prepared {
   char* const* environment;
   sigset_t noSignals;
   int report;  // write end of the pipe that carries the errno of a failed start
+  int highestDescriptor;  // for closing by a loop
 };
 
 void Report(int report, int error) {
@@ -30,13 +31,31 @@ void Report(int report, int error) {
   }
 }
 
-// The signals the program handles or blocks are its own; the console and the
-// batch start from the defaults, as a new process on Windows does.
+// The host runs no code of the program, so the program's signal handlers
+// give way to the defaults, as an exec would make them; what the program was
+// started ignoring (nohup) stays ignored, but for the signals a window system
+// may have set aside. Nothing is blocked.
 void DefaultSignals(const sigset_t& noSignals) {
   struct sigaction defaults = {};
   defaults.sa_handler = SIG_DFL;
-  for (int number = 1; number < NSIG; ++number) ::sigaction(number, &defaults, nullptr);
+  for (int number = 1; number < NSIG; ++number) {
+    struct sigaction current = {};
+    if (::sigaction(number, nullptr, &current) != 0) continue;
+    const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    const bool setAside = number == SIGPIPE || number == SIGINT || number == SIGQUIT ||
+                          number == SIGCHLD;
+    if (!ignored || setAside) ::sigaction(number, &defaults, nullptr);
+  }
   ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+}
+
+// Closes every descriptor from `first` through `last` (~0U: all above);
+// where the kernel has no close_range, by a loop up to `highest`.
+void CloseRange(unsigned first, unsigned last, int highest) {
+  if (first > last) return;
+  if (::close_range(first, last, 0) == 0) return;
+  for (int fd = static_cast<int>(first); fd <= highest && static_cast<unsigned>(fd) <= last; ++fd)
+    ::close(fd);
 }
 
 [[noreturn]] void StartBatch(const Prepared& prepared) {
@@ -53,8 +72,9 @@ void DefaultSignals(const sigset_t& noSignals) {
 [[noreturn]] void RunHost(const Prepared& prepared) {
   // Only the standard descriptors and the report pipe go on: the host must
   // not keep files, locks or sockets of the program open while batches run.
-  if (prepared.report > 3) ::close_range(3, prepared.report - 1, 0);
-  ::close_range(prepared.report + 1, ~0U, 0);
+  const unsigned report = static_cast<unsigned>(prepared.report);
+  CloseRange(3, report - 1, prepared.highestDescriptor);
+  CloseRange(report + 1, ~0U, prepared.highestDescriptor);
   DefaultSignals(prepared.noSignals);
   if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
     Report(prepared.report, errno);
@@ -93,7 +113,9 @@ pid_t StartInConsole(const std::string& path, const std::vector<std::string>& ar
     }
     report[1] = moved;
   }
-  Prepared prepared{path.c_str(), args.data(), environ, {}, report[1]};
+  const long openMax = ::sysconf(_SC_OPEN_MAX);
+  Prepared prepared{path.c_str(), args.data(), environ, {}, report[1],
+                    openMax > 0 && openMax < (1L << 20) ? static_cast<int>(openMax) - 1 : 65535};
   sigemptyset(&prepared.noSignals);
 
   const pid_t host = ::fork();
