@@ -96,11 +96,13 @@ TEST_F(ShellTest, ConsoleWindowIsOpenWhileTheBatchRuns) {
 
 TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
   // The job lets go of every descriptor and is handed on when the batch ends;
-  // it is still the batch's.
+  // it is still the batch's. It waits for the gate twenty seconds at most, so
+  // that a failing test leaves nothing behind.
   const fs::path pidFile = machine_.Folder() / "batch.pid";
   Write("Kit/Job.bat",
-        "( while [ ! -e '" + gate_.string() + "' ]; do sleep 0.02; done; printf job > '" +
-            out_.string() + "' ) </dev/null >/dev/null 2>&1 &\n"
+        "( n=0; while [ ! -e '" + gate_.string() + "' ] && [ $n -lt 1000 ]; do sleep 0.02; "
+            "n=$((n + 1)); done; printf job > '" + out_.string() +
+            "' ) </dev/null >/dev/null 2>&1 &\n"
             "echo $$ > '" + pidFile.string() + "'\n");
   const double task = platform::Shell("C:\\Kit\\Job.bat");
 

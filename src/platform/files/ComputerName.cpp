@@ -20,7 +20,8 @@ bool IsComputerName(std::string_view name) {
   if (name.empty() || name.size() > kMaxComputerNameLength) return false;
   if (name.front() == '-' || name.back() == '-') return false;
   if (std::all_of(name.begin(), name.end(), IsDigit)) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) { return IsLetterOrDigit(c) || c == '-'; });
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return IsLetterOrDigit(c) || c == '-'; });
 }
 
 std::string ComputerNameFromHostName(std::string_view hostName) {

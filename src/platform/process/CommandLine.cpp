@@ -28,7 +28,8 @@ std::vector<ProgramChoice> ProgramChoices(std::string_view commandLine) {
     const size_t close = commandLine.find('"', open);
     const size_t end = close == std::string_view::npos ? n : close;
     const size_t rest = close == std::string_view::npos ? n : close + 1;
-    choices.push_back({std::string(commandLine.substr(open, end - open)), commandLine.substr(rest)});
+    choices.push_back(
+        {std::string(commandLine.substr(open, end - open)), commandLine.substr(rest)});
     return choices;
   }
 

@@ -58,7 +58,8 @@ std::string InterpreterPath(const std::string& interpreter) {
     const std::string folder(folders.substr(0, colon));
     const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + interpreter;
     std::error_code error;
-    if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+    if (std::filesystem::is_regular_file(candidate, error) &&
+        ::access(candidate.c_str(), X_OK) == 0)
       return candidate;
     if (colon == std::string_view::npos) return {};
     folders.remove_prefix(colon + 1);
@@ -106,7 +107,8 @@ pid_t Spawn(const std::vector<std::string>& argv) {
 // and every batch owns its console whether shown or hidden, as on Windows.
 double Shell(std::string_view commandLine, WindowStyle /*style*/) {
   const std::vector<ProgramChoice> choices = ProgramChoices(commandLine);
-  if (choices.empty() || choices.front().program.empty()) RaiseRuntimeFailure(kInvalidProcedureCall);
+  if (choices.empty() || choices.front().program.empty())
+    RaiseRuntimeFailure(kInvalidProcedureCall);
 
   // The first choice that names a file is the program, as Windows takes it.
   const ProgramChoice* chosen = nullptr;
