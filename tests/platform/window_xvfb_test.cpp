@@ -6,7 +6,6 @@
 // draw comes from the program's screen log, so the password pages are
 // checked by what they show: masks only, never a letter of the password.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cctype>
@@ -54,7 +53,9 @@ struct Act {
 
 Act Click(const std::string& control) { return {Do::Click, control, "", ""}; }
 Act Type(const std::string& text) { return {Do::Type, "", text, ""}; }
-Act See(const std::string& control, const std::string& text) { return {Do::See, control, text, ""}; }
+Act See(const std::string& control, const std::string& text) {
+  return {Do::See, control, text, ""};
+}
 Act SeeStart(const std::string& control, const std::string& start) {
   return {Do::SeeStart, control, start, ""};
 }
@@ -85,7 +86,8 @@ struct Road {
 std::ostream& operator<<(std::ostream& out, const Road& road) { return out << road.name; }
 
 // The pages, as they read on the screen.
-const std::string kFirstPage = "Setup will install Velmora Sorn in the following destination folder.";
+const std::string kFirstPage =
+    "Setup will install Velmora Sorn in the following destination folder.";
 const std::string kPrerequisites =
     "Please ensure that you've installed SQL Server, and IIS in accordance with the printed "
     "installation instructions.\n\nClick on the'Next' button if this has been done, otherwise "
@@ -97,7 +99,8 @@ const std::string kLoginSA =
 const std::string kPasswordPrompt =
     "SQL Password\n\nPlease enter your SQL system administrator (SA) password for machine ";
 const std::string kPasswordConfirmed =
-    "The password is :\n\n" + kMasks + "\n\n  If this is not correct, please select the 'Back' button.";
+    "The password is :\n\n" + kMasks +
+    "\n\n  If this is not correct, please select the 'Back' button.";
 const std::string kStopIIS = "Stop IIS\n\n";
 const std::string kCompleted =
     "Setup Completed Successfully!  IIS Services should now be re-started.\n\nClick on Finish to "
@@ -114,10 +117,16 @@ const std::string kButtonsNote =
 
 // Pieces of roads.
 const std::vector<Act> kToPasswordPage = {
-    Click("NextBtn"), See("Label1", kPrerequisites),
-    Click("NextBtn"), SeeStart("Label1", kLoginPrompt), See("InstallFolder", "SA"),
-    Click("NextBtn"), See("Label1", kLoginSA),
-    Click("NextBtn"), SeeStart("Label1", kPasswordPrompt), See("InstallFolder", ""),
+    Click("NextBtn"),
+    See("Label1", kPrerequisites),
+    Click("NextBtn"),
+    SeeStart("Label1", kLoginPrompt),
+    See("InstallFolder", "SA"),
+    Click("NextBtn"),
+    See("Label1", kLoginSA),
+    Click("NextBtn"),
+    SeeStart("Label1", kPasswordPrompt),
+    See("InstallFolder", ""),
 };
 std::vector<Act> TypePassword(const std::string& password) {
   return {Click("InstallFolder"), Type(password), See("InstallFolder", kMasks)};
@@ -128,7 +137,9 @@ const std::vector<Act> kConfirmAndInstall = {
     Click("NextBtn"),
 };
 const std::vector<Act> kFinish = {
-    See("ExitBtn", "&Finish"), See("Label1", kCompleted), Click("ExitBtn"),
+    See("ExitBtn", "&Finish"),
+    See("Label1", kCompleted),
+    Click("ExitBtn"),
 };
 const Act kYesToExit = Answer("Exit Setup?", "Do you want to exit setup?", "&Yes");
 const std::vector<Act> kExitYes = {Click("ExitBtn"), kYesToExit};
@@ -138,19 +149,22 @@ const Road kRoads[] = {
      Then({kToPasswordPage, TypePassword(kPassword), kConfirmAndInstall, kFinish}), 0,
      Left::Everything},
     {"HelpShowsTheInstructionsThenTheNoteOnTheButtons",
-     Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"),
-            Click("NextBtn"), See("Label1", kPrerequisites),
-            Click("HelpBtn"), Answer("Setup Help", kButtonsNote, "OK")},
+     Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"), Click("NextBtn"),
+            See("Label1", kPrerequisites), Click("HelpBtn"),
+            Answer("Setup Help", kButtonsNote, "OK")},
            kExitYes}),
      0, Left::Nothing},
     {"BackFromThePasswordPageConfirmsTheLoginSA",
-     Then({kToPasswordPage, TypePassword("abcdefgh"),
+     Then({kToPasswordPage,
+           TypePassword("abcdefgh"),
            {Click("BackBtn"), See("Label1", kLoginSA)},
            kExitYes}),
      0, Left::Nothing},
     {"BrowseForTheDestinationWithOK",
-     Then({{Click("BrowseBtn1"), See("Label1", "Select a Drive and Folder to install Velmora Sorn in, then click OK."),
-            Click("cmdOK"), See("InstallFolder", "{start folder}")},
+     Then({{Click("BrowseBtn1"),
+            See("frmBrowse.Label1",
+                "Select a Drive and Folder to install Velmora Sorn in, then click OK."),
+            Click("frmBrowse.cmdOK"), See("frmInstaller.InstallFolder", "{start folder}")},
            kExitYes}),
      0, Left::Nothing},
 };
@@ -220,8 +234,8 @@ class RealProgram : public testing::TestWithParam<Road> {
     environment["VELMORA_MACHINE"] = machine_.string();
     environment["VELMORA_SA_PASSWORD"] = kPassword;
     environment["VELMORA_SCREEN_LOG"] = screenLog_.string();
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup_.string()}, environment,
-                                              folder_, output_);
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup_.string()},
+                                              environment, folder_, output_);
     ASSERT_TRUE(program_->Started());
   }
 
@@ -298,8 +312,8 @@ class RealProgram : public testing::TestWithParam<Road> {
       const LoggedWindow* window = nullptr;
       const LoggedControl* control = nullptr;
       if (FindControl(act.target, window, control)) {
-        bool match = act.what == Do::See ? control->text == expected
-                                         : control->text.starts_with(expected);
+        bool match =
+            act.what == Do::See ? control->text == expected : control->text.starts_with(expected);
         if (match) return true;
       }
       int code = 0;
@@ -327,7 +341,8 @@ class RealProgram : public testing::TestWithParam<Road> {
   bool AnswerBox(const Act& act) {
     answering_ = true;
     auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (Look() && seen_.boxes.size() <= boxesAnswered_ && std::chrono::steady_clock::now() < deadline) {
+    while (Look() && seen_.boxes.size() <= boxesAnswered_ &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(50ms);
     }
     answering_ = false;
@@ -347,7 +362,8 @@ class RealProgram : public testing::TestWithParam<Road> {
     for (size_t i = 0; i < box.buttons.size(); ++i) {
       if (box.buttons[i] != act.button) continue;
       size_t amp = box.buttons[i].find('&');
-      if (static_cast<int>(i) == box.defaultButton) key = "Return";
+      if (static_cast<int>(i) == box.defaultButton)
+        key = "Return";
       else if (amp != std::string::npos && amp + 1 < box.buttons[i].size())
         key = std::string(1, static_cast<char>(std::tolower(box.buttons[i][amp + 1])));
     }
@@ -361,8 +377,8 @@ class RealProgram : public testing::TestWithParam<Road> {
     Xdotool({"key", key});
     ++boxesAnswered_;
     // Answered once the program says which button it took.
-    for (deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(50ms)) {
+    for (deadline = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       seen_ = ReadScreenLog(screenLog_);
       const std::string& answer = seen_.boxes[boxesAnswered_ - 1].answer;
       if (!answer.empty()) {
@@ -394,8 +410,11 @@ class RealProgram : public testing::TestWithParam<Road> {
 
   bool Perform(const Act& act) {
     switch (act.what) {
-      case Do::Click: return ClickControl(act.target);
-      case Do::Type: Xdotool({"type", "--delay", "30", act.text}); return Look();
+      case Do::Click:
+        return ClickControl(act.target);
+      case Do::Type:
+        Xdotool({"type", "--delay", "30", act.text});
+        return Look();
       case Do::Key: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;
@@ -406,9 +425,11 @@ class RealProgram : public testing::TestWithParam<Road> {
         Xdotool(keys);
         return Look();
       }
-      case Do::Answer: return AnswerBox(act);
+      case Do::Answer:
+        return AnswerBox(act);
       case Do::See:
-      case Do::SeeStart: return WaitToSee(act);
+      case Do::SeeStart:
+        return WaitToSee(act);
       case Do::Close:  // the window manager's key for it
         return Perform({Do::Key, act.target, "alt+F4", ""});
     }
@@ -452,7 +473,8 @@ TEST_P(RealProgram, WalksTheRoad) {
     }
     for (const LoggedScreen& screen : seen_.screens) {
       EXPECT_EQ(Describe(screen).find(secret), std::string::npos)
-          << "a window showed a password in clear:\n" << Describe(screen);
+          << "a window showed a password in clear:\n"
+          << Describe(screen);
     }
   }
 

@@ -43,10 +43,14 @@ pid_t Spawn(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-  else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (errorFd >= 0) posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
-  else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (outputFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (errorFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, errorFd, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   // Its own process group, so ending it ends what it started too.
   posix_spawnattr_t attributes;
@@ -73,7 +77,8 @@ int CodeOf(int status) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
-                           const std::filesystem::path& folder, const std::filesystem::path& output) {
+                           const std::filesystem::path& folder,
+                           const std::filesystem::path& output) {
   int fd = -1;
   if (!output.empty()) fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   pid_ = Spawn(arguments, environment, folder, fd, fd);
@@ -135,8 +140,10 @@ std::string OutputOf(const std::vector<std::string>& arguments,
     if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[4096];
     ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-    if (n <= 0) open = false;
-    else output.append(buffer, static_cast<size_t>(n));
+    if (n <= 0)
+      open = false;
+    else
+      output.append(buffer, static_cast<size_t>(n));
   }
   ::close(pipeFds[0]);
   int code = -1;

@@ -19,7 +19,7 @@ struct LoggedBox {
 struct LoggedControl {
   std::string name;
   int left = 0, top = 0, width = 0, height = 0;  // pixels inside its window
-  std::string text;                               // as drawn
+  std::string text;                              // as drawn
 };
 
 struct LoggedWindow {

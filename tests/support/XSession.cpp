@@ -39,9 +39,9 @@ XSession::XSession() {
     return;
   }
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  server_ = std::make_unique<ChildProcess>(std::vector<std::string>{
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
-      "tcp"});
+  server_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                               "1024x768x24", "-nolisten", "tcp"});
   ::close(fds[1]);
   std::string number = server_->Started() ? ReadDisplayNumber(fds[0]) : "";
   ::close(fds[0]);
@@ -51,11 +51,13 @@ XSession::XSession() {
   }
   display_ = ":" + number;
 
-  windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, Environment());
+  windowManager_ =
+      std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, Environment());
   // The window manager is up once it has named its check window on the root.
   auto deadline = std::chrono::steady_clock::now() + 20s;
   while (true) {
-    std::string property = OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), 5s);
+    std::string property =
+        OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), 5s);
     if (property.find("window id") != std::string::npos) return;
     int code = 0;
     if (!windowManager_->Started() || windowManager_->Ended(code) ||

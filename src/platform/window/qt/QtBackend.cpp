@@ -172,8 +172,8 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
   }
   box.exec();
   if (screenLog_) {
-    screenLog_->MessageBoxAnswered(box.windowTitle(),
-                                   box.clickedButton() != nullptr ? box.clickedButton()->text() : QString());
+    QAbstractButton* pressed = box.clickedButton();
+    screenLog_->MessageBoxAnswered(box.windowTitle(), pressed != nullptr ? pressed->text() : QString());
   }
   auto found = answers.find(box.clickedButton());
   // Closed without a button (only possible where Escape has one): that button.
