@@ -21,6 +21,8 @@ const std::string kConnectRetryText =
 
 void frmInstaller::ShowConnectRetryPage() {
   Label1.SetCaption(kConnectRetryText);
+  // Back would lead to the stop-IIS notice and so to the copy again.
+  BackBtn.SetVisible(false);
   NextBtn.SetVisible(true);
   UpdateStatus("SQL Server connection failed", 0);  // the percentage stays
 }

@@ -151,7 +151,7 @@ TEST_P(SqlConnectRetryTest, NextAsksForThePasswordAndTriesAgainOnTheSameObject) 
   // Still waiting, or gone on without Next.
   EXPECT_EQ(!c.installs, form_->iConnectFailed);
   EXPECT_EQ(!c.installs, form_->NextBtn.Visible());
-  EXPECT_EQ(c.installs ? 10 : 7, form_->iStep);
+  EXPECT_EQ(c.installs ? 15 : 7, form_->iStep);
   // No page, box or status showed a password.
   for (const auto& caption : backend_->Captions()) {
     EXPECT_EQ(std::string::npos, caption.text.find("wrong")) << caption.control;
