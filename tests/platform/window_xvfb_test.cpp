@@ -143,11 +143,33 @@ const std::vector<Act> kFinish = {
 };
 const Act kYesToExit = Answer("Exit Setup?", "Do you want to exit setup?", "&Yes");
 const std::vector<Act> kExitYes = {Click("ExitBtn"), kYesToExit};
+const std::vector<Act> kConnectionFails = {
+    Answer("Velmora Sorn Server Setup Program", "Could not connect to SQL Server. Please try again",
+           "OK"),
+    SeeStart("frmInstaller.Label1", "Could not connect to SQL Server.\n\nIf SQL Server is stopped"),
+};
+std::vector<Act> RetryWith(const std::string& password) {
+  return {
+      Click("frmInstaller.NextBtn"),
+      SeeStart("frmGetPassword.Label1", "Please enter your SQL system administrator (SA) password"),
+      Click("frmGetPassword.Text1"),
+      Type(password),
+      See("frmGetPassword.Text1", kMasks),
+      Click("frmGetPassword.Command1")};
+}
 
 const Road kRoads[] = {
     {"InstallsFromTheFirstPageToFinish",
      Then({kToPasswordPage, TypePassword(kPassword), kConfirmAndInstall, kFinish}), 0,
      Left::Everything},
+    {"AFailedConnectionTriedAgainWithTheCorrectPassword",
+     Then({kToPasswordPage, TypePassword(kWrongPassword), kConfirmAndInstall, kConnectionFails,
+           RetryWith(kPassword), kFinish}),
+     0, Left::Everything},
+    {"AFailedConnectionThenExit",
+     Then({kToPasswordPage, TypePassword(kWrongPassword), kConfirmAndInstall, kConnectionFails,
+           kExitYes}),
+     0, Left::CopyOnly},
     {"HelpShowsTheInstructionsThenTheNoteOnTheButtons",
      Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"), Click("NextBtn"),
             See("Label1", kPrerequisites), Click("HelpBtn"),
