@@ -35,11 +35,11 @@ std::string ReadWholeFile(std::string_view windowsPath);
 // short temporary name, rename), but where the folder takes no new entry an
 // existing file is cut to length 0 and written in place.
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
-void DeleteFile(std::string_view windowsPath);      // the classic Kill
-int64_t FileLength(std::string_view windowsPath);   // the classic FileLen
+void DeleteFile(std::string_view windowsPath);      // a file only, never a folder
+int64_t FileLength(std::string_view windowsPath);   // in bytes
 bool FolderExists(std::string_view windowsPath);
 bool PathExists(std::string_view windowsPath);
-void MakeFolder(std::string_view windowsPath);      // the classic MkDir
+void MakeFolder(std::string_view windowsPath);      // one level; the parent must exist
 
 // Attributes as Windows keeps them (FILE_ATTRIBUTE_*): read-only is the
 // host's write permission; hidden, system and archive live in user.DOSATTRIB.

@@ -22,7 +22,7 @@ std::unique_ptr<Machine>& CurrentSlot() {
   return current;
 }
 
-// A classic master device of 25 MB, kept sparse so that it costs no space.
+// A master device of 25 MB, kept sparse so that it costs no space.
 constexpr off_t kMasterDeviceBytes = 25 * 1024 * 1024;
 
 const char kDefaultIni[] =

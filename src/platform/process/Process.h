@@ -12,7 +12,7 @@ namespace platform {
 enum class WindowStyle { Hide = 0, NormalFocus = 1, MinimizedFocus = 2, MaximizedFocus = 3,
                          NormalNoFocus = 4, MinimizedNoFocus = 6 };
 
-// The classic Shell: starts a command line without waiting. The line is
+// Starts a command line without waiting. The line is
 // parsed by Windows' command-line rules, never by a shell; the first word is
 // a Windows path; .bat and .cmd run under the machine's batch interpreter and
 // own a console window until their process ends. Returns the task id (> 0).
