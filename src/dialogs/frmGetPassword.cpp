@@ -15,6 +15,7 @@ frmGetPassword::frmGetPassword()
   SetBorderStyle(platform::BorderStyle::FixedDialog);
   SetControlBox(false);
   SetMinMaxButtons(false, false);
+  SetShowInTaskbar(false);
 
   Label1.Move(120, 240, 4215, 735);
   Label1.SetWordWrap(true);

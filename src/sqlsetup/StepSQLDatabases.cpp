@@ -67,8 +67,10 @@ void frmInstaller::CreateDB(const std::string& strDBName, const std::string& str
   databases.Item(strDBName).DBOption().SetSelectIntoBulkCopy(true);
   databases.Item(strDBName).DBOption().SetTruncateLogOnCheckpoint(true);
 
-  // A caption is drawn as soon as it is set.
+  // The load lets no events run, so the text is painted now, to be on the
+  // screen while the load runs.
   Label1.SetCaption("Loading database: " + strDBName);
+  Refresh();
 
   const std::string dumpPath = SetupState.sDestFolder + "\\DBDats\\" + strDumpFile;
   databases.Item("Master").ExecuteImmediate(LoadStatement(strDBName, dumpPath));

@@ -184,6 +184,10 @@ frmInstaller::frmInstaller()
   BackBtn.onClick = [this] { BackBtn_Click(); };
   HelpBtn.onClick = [this] { HelpBtn_Click(); };
   ExitBtn.onClick = [this] { ExitBtn_Click(); };
+  // The window asks for no close button, but a window manager may give one
+  // anyway, and Alt+F4 or a taskbar's close still ask: such a request is an
+  // Exit click, so the program and its window end together or not at all.
+  onClose = [this] { ExitBtn_Click(); };
 }
 
 frmInstaller::~frmInstaller() = default;

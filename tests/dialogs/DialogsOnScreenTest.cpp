@@ -93,13 +93,14 @@ TEST_F(DialogsOnScreen, FolderDialogClosedByItsTitleBar) {
 
 TEST_F(DialogsOnScreen, PromptMasksTheTypingAndEnterConfirms) {
   std::string shown;
-  bool buttons = true, resizable = true;
+  bool buttons = true, resizable = true, inTaskbar = true;
   platform::qt::WhenIdle([&] {
     frmGetPassword& prompt = *frmGetPassword::OpenPrompt();
     platform::qt::UserType(prompt.Text1, " s3cret");
     shown = platform::qt::ShownText(prompt.Text1);
     buttons = platform::qt::WindowHasTitleBarButtons(prompt);
     resizable = platform::qt::WindowResizable(prompt);
+    inTaskbar = platform::qt::WindowInTaskbar(prompt);
     Screenshot(prompt, "dialogs_password_prompt");
     platform::qt::UserPressEnter(prompt);
   });
@@ -107,6 +108,7 @@ TEST_F(DialogsOnScreen, PromptMasksTheTypingAndEnterConfirms) {
   EXPECT_EQ(shown, "*******");
   EXPECT_FALSE(buttons);
   EXPECT_FALSE(resizable);
+  EXPECT_FALSE(inTaskbar);
 }
 
 }  // namespace

@@ -158,6 +158,37 @@ TEST_F(QtWindowTest, MainWindowLayoutIsDrawnAsPlaced) {
   EXPECT_EQ(qt::ShownText(form.Percentage), "100%");
 }
 
+// The frame: the outer two pixels all round, row by row.
+std::vector<Color> FrameOf(Control& box) {
+  int left = 0, top = 0, width = 0, height = 0;
+  qt::ControlPlace(box, left, top, width, height);
+  std::vector<Color> pixels = qt::ControlPixels(box);
+  std::vector<Color> frame;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) frame.push_back(pixels[y * width + x]);
+    }
+  }
+  return frame;
+}
+
+TEST_F(QtWindowTest, MaskedBoxHasTheSunkenFrameOfThePlainOne) {
+  Form form("frmTest");
+  TextBox& plain = form.Add<TextBox>("Text1");
+  TextBox& masked = form.Add<TextBox>("Text2");
+  plain.Move(120, 120, 2535, 375);
+  masked.Move(120, 600, 2535, 375);
+  masked.SetPasswordChar('*');
+  masked.SetText("secret");
+  form.Show();
+  Screenshot(form, "window_qt_masked_box");
+  EXPECT_EQ(qt::ShownText(masked), "******");
+  std::vector<Color> frame = FrameOf(plain);
+  EXPECT_EQ(FrameOf(masked), frame);
+  // Sunken: dark above and left, light below and right.
+  EXPECT_NE(frame.front(), frame.back());
+}
+
 TEST_F(QtWindowTest, UserActionsRaiseTheControlsEvents) {
   Form form("frmTest");
   TextBox& box = form.Add<TextBox>("Text1");

@@ -1,4 +1,6 @@
 #include "SqlSetupFixture.h"
+#include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/QtProbe.h"
 
 // Connected, with the devices AppData (20 MB) and AppLog (5 MB) and a dump
 // of 3 bytes at C:\VELMORA\DBDats\app.dmp.
@@ -54,6 +56,23 @@ TEST_F(SqlDatabasesTest, ExistingDatabaseIsSetUpAndLoadedAgainWithoutCreation) {
   EXPECT_EQ("AppDB|select into/bulkcopy|1\nAppDB|trunc. log on chkpt.|1\n", Options());
   EXPECT_EQ("AppDB|C:\\VELMORA\\DBDats\\app.dmp|3\nAppDB|C:\\VELMORA\\DBDats\\app.dmp|3\n",
             Loads());
+}
+
+// On the real window the text of the load is painted before the load, which
+// lets no events run: nothing of it waits to be painted when the load is over.
+TEST_F(SqlDatabasesTest, LoadingTextIsOnTheScreenDuringTheLoad) {
+  static int argc = 1;
+  static char name[] = "test_sqlsetup";
+  static char* argv[] = {name, nullptr};
+  platform::StartQtWindowSystem(argc, argv);
+  form_->onLoad = nullptr;  // the start-up road is not under test here
+  form_->Show();
+  platform::DoEvents();
+
+  EXPECT_TRUE(form_->StepSQLDatabases("AppDB, AppData, 15, AppLog, 5, app.dmp"));
+  EXPECT_EQ("AppDB|C:\\VELMORA\\DBDats\\app.dmp|3\n", Loads());
+  EXPECT_EQ("Loading database: AppDB", platform::qt::ShownText(form_->Label1));
+  EXPECT_TRUE(platform::qt::ScreenShowsAsItStands(form_->Label1));
 }
 
 // A value and the message step 10 shows for it ("" for none).

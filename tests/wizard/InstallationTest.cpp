@@ -515,4 +515,65 @@ TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
   EXPECT_EQ(SetupState.sSQLLogin, "SA");
 }
 
+// A close request on the main window (its title bar, Alt+F4, a taskbar) is
+// an Exit click at that moment: the question, then the end or nothing; after
+// Finish the end without a question.
+enum class CloseAt { FirstPage, DuringTheCopy, AfterFinish };
+
+struct CloseCase {
+  const char* name;
+  CloseAt at;
+  int answer;  // to the question; 0: none expected
+  bool ends;
+  int16_t stepAfter;
+  bool questionAsked;
+  const char* exitCaptionAfter;  // "&Finish": the installation ran to its end
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseRequest : public Installation, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequest, IsTheExitButtonsHandling) {
+  const CloseCase& c = GetParam();
+  if (c.answer != 0) ui.QueueAnswer(c.answer);
+  switch (c.at) {
+    case CloseAt::FirstPage:
+      ui.QueueClose(*form);
+      break;
+    case CloseAt::DuringTheCopy:
+      ToStopIISNotice(kSaPassword);
+      ui.QueueAction([&] {
+        ui.QueueDuringWork([&] { form->RaiseClose(); }, 3);
+        form->NextBtn.RaiseClick();
+      });
+      break;
+    case CloseAt::AfterFinish:
+      ToStopIISNotice(kSaPassword);
+      Next();
+      ui.QueueClose(*form);
+      break;
+  }
+  EXPECT_EQ(Run(), c.ends);
+  EXPECT_EQ(form->iStep, c.stepAfter);
+  EXPECT_EQ(MessageTexts(), c.questionAsked ? std::vector<std::string>{"Do you want to exit setup?"}
+                                            : std::vector<std::string>{});
+  EXPECT_EQ(form->ExitBtn.Caption(), c.exitCaptionAfter);
+  // The request never takes the window away by itself.
+  EXPECT_TRUE(form->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CloseRequest,
+    ::testing::Values(
+        CloseCase{"FirstPageNo", CloseAt::FirstPage, platform::IDNO, false, 0, true, "E&xit"},
+        CloseCase{"FirstPageYes", CloseAt::FirstPage, platform::IDYES, true, 0, true, "E&xit"},
+        // No: the running step goes on, and the installation to its end.
+        CloseCase{"DuringTheCopyNo", CloseAt::DuringTheCopy, platform::IDNO, false, 15, true,
+                  "&Finish"},
+        CloseCase{"DuringTheCopyYes", CloseAt::DuringTheCopy, platform::IDYES, true, 7, true,
+                  "E&xit"},
+        CloseCase{"AfterFinish", CloseAt::AfterFinish, 0, true, 15, false, "&Finish"}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

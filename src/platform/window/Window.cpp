@@ -307,6 +307,11 @@ void Form::SetMinMaxButtons(bool min, bool max) {
   PropertyChanged(nullptr);
 }
 
+void Form::SetShowInTaskbar(bool shown) {
+  showInTaskbar_ = shown;
+  PropertyChanged(nullptr);
+}
+
 void Form::LoadPictureFile(std::string_view windowsPath) {
   if (windowsPath.empty()) {  // an empty path clears the picture
     picturePath_.clear();
@@ -352,6 +357,8 @@ void Form::Centre() {
   double top = ScreenHeight() / 2.0 - height_ / 2.0;
   Move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
 }
+
+void Form::Refresh() { Backend().Repaint(*this); }
 
 void Form::RaiseClose() {
   RunGuarded([this] {

@@ -282,6 +282,9 @@ class Form {
   bool MinButton() const { return minButton_; }
   bool MaxButton() const { return maxButton_; }
   void SetMinMaxButtons(bool min, bool max);
+  // Whether the taskbar lists the window; a small prompt stays out of it.
+  bool ShowInTaskbar() const { return showInTaskbar_; }
+  void SetShowInTaskbar(bool shown);
 
   // Shows the picture file; an empty path clears it. Fails with 53 "File not found" for a missing
   // file and 481 "Invalid picture" for a file that is no picture; drawn at
@@ -300,6 +303,9 @@ class Form {
   bool Visible() const { return visible_; }
   // Centres on the screen: half the screen minus half the form, in twips.
   void Centre();
+  // Repaints the window at once: what its controls hold now is on the screen
+  // when this returns, also when no events run before the work that follows.
+  void Refresh();
 
   // The icon of the title bar and the task bar: width x height colours, row
   // by row from the top; none (0 x 0) leaves the window system's own.
@@ -315,7 +321,11 @@ class Form {
   const Icon& GetIcon() const { return icon_; }
 
   std::function<void()> onLoad;
-  // The close button of the title bar; the default hides the form.
+  // A close request: the close button of the title bar, or the window
+  // manager's close command (Alt+F4, a taskbar's close), which arrive also
+  // where the form asked for no close button. The handler decides; the
+  // window stays unless it hides the form or ends the program. Without a
+  // handler the form is hidden.
   std::function<void()> onClose;
   void RaiseClose();
 
@@ -331,6 +341,7 @@ class Form {
   Color foreColor_ = 0x000000;
   BorderStyle borderStyle_ = BorderStyle::Sizable;
   bool controlBox_ = true, minButton_ = true, maxButton_ = true;
+  bool showInTaskbar_ = true;
   std::string picturePath_;
   int pictureWidth_ = 0, pictureHeight_ = 0;
   bool loaded_ = false;
@@ -400,6 +411,8 @@ class WindowBackend {
   virtual void FormHidden(Form& form) = 0;
   virtual void FormDestroyed(Form& form) = 0;
   virtual void PropertyChanged(Form& form, Control* control) = 0;
+  // Paints the form's window now, not when events next run.
+  virtual void Repaint(Form& /*form*/) {}
   // A caption or text was set (control null: the form's caption). `shown` is
   // what the screen shows: a masked box gives one mask character per letter.
   virtual void TextSet(Form& /*form*/, Control* /*control*/, std::string_view /*shown*/) {}

@@ -137,10 +137,12 @@ class ButtonView : public QPushButton, public ControlView {
   CaptionControl& button_;
 };
 
-// One mask character per letter typed.
+// One mask character per letter typed. Built on the application's own style
+// (a proxy without a base takes the platform's, whose flat rounded frame no
+// other box has), so a masked box keeps the sunken frame of the others.
 class MaskStyle : public QProxyStyle {
  public:
-  explicit MaskStyle(QChar mask) : mask_(mask) {}
+  explicit MaskStyle(QChar mask) : QProxyStyle(QApplication::style()->name()), mask_(mask) {}
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returnData) const override {
     if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();

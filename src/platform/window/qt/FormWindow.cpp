@@ -27,8 +27,13 @@ void FormWindow::SyncAll() {
 void FormWindow::SyncForm() {
   setWindowTitle(ToQString(form_.Caption()));
 
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  if (form_.GetBorderStyle() == BorderStyle::None) flags = Qt::Window | Qt::FramelessWindowHint;
+  // Taskbars leave tool windows out: what a small prompt wants.
+  Qt::WindowFlags type = form_.ShowInTaskbar() ? Qt::Window : Qt::Tool;
+  // Without the close and min/max hints Qt asks the window manager for a title
+  // bar with no buttons and no close command. Some window managers draw the
+  // buttons anyway, and Alt+F4 still asks to close: closeEvent takes that.
+  Qt::WindowFlags flags = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (form_.GetBorderStyle() == BorderStyle::None) flags = type | Qt::FramelessWindowHint;
   if (form_.ControlBox() && form_.GetBorderStyle() != BorderStyle::None) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (form_.MinButton()) flags |= Qt::WindowMinimizeButtonHint;
@@ -116,7 +121,9 @@ void FormWindow::paintEvent(QPaintEvent*) {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  // The form decides: the default hides it, a handler may ask first.
+  // The form decides: the default hides it, a handler may ask first. The
+  // window itself never closes here, so it cannot vanish behind the
+  // program's back while the program runs on.
   event->ignore();
   form_.RaiseClose();
 }

@@ -16,6 +16,7 @@
 #include "platform/window/qt/QtLook.h"
 #include "platform/window/qt/QtProbe.h"
 #include "platform/window/qt/QtWindowBackend.h"
+#include "platform/window/qt/WindowDestroyedWatch.h"
 
 namespace platform {
 
@@ -115,6 +116,21 @@ void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
   if (control != nullptr) found->second->SyncControl(*control);
   else found->second->SyncForm();
   if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
+}
+
+void QtWindowBackend::Repaint(Form& form) {
+  auto found = windows_.find(&form);
+  // repaint(), not update(): the paint runs now, before the caller's work,
+  // which lets no events run that would paint later.
+  if (found != windows_.end() && found->second->isVisible()) found->second->repaint();
+}
+
+bool QtWindowBackend::IsFormWindow(unsigned long long nativeId) const {
+  for (const auto& [form, window] : windows_) {
+    // internalWinId: asking must not create a native window.
+    if (window->internalWinId() != 0 && window->internalWinId() == nativeId) return true;
+  }
+  return false;
 }
 
 int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {
@@ -219,6 +235,7 @@ void StartQtWindowSystem(int& argc, char** argv) {
     // Lives until the process ends; End() exits without tearing it down.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
+    app->installNativeEventFilter(new qt::WindowDestroyedWatch());
     // Windows' own look: raised buttons that sink when pressed, sunken boxes.
     if (QStyle* windowsStyle = QStyleFactory::create(QStringLiteral("Windows"))) {
       QApplication::setStyle(windowsStyle);

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTimer>
 #include <stdexcept>
 
@@ -56,6 +57,8 @@ bool WindowHasTitleBarButtons(Form& form) {
 
 bool WindowShown(Form& form) { return WindowOf(form).isVisible(); }
 
+bool WindowInTaskbar(Form& form) { return WindowOf(form).windowType() == Qt::Window; }
+
 void WindowIconSize(Form& form, int& width, int& height) {
   QIcon icon = WindowOf(form).windowIcon();
   QList<QSize> sizes = icon.availableSizes();
@@ -69,6 +72,38 @@ Color PixelOf(Form& form, int x, int y) {
   QImage image = window.grab().toImage();
   QRgb rgb = image.pixel(x, y);
   return (static_cast<Color>(qRed(rgb)) << 16) | (qGreen(rgb) << 8) | qBlue(rgb);
+}
+
+namespace {
+
+QImage AsRgb(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The control's area in its form's window, in pixels.
+QRect AreaInWindow(Control& control) {
+  QWidget* widget = ViewOf(control).Widget();
+  return QRect(widget->mapTo(&WindowOf(control.Owner()), QPoint(0, 0)), widget->size());
+}
+
+}  // namespace
+
+bool ScreenShowsAsItStands(Control& control) {
+  FormWindow& window = WindowOf(control.Owner());
+  QRect area = AreaInWindow(control);
+  QScreen* screen = window.screen();
+  if (screen == nullptr || !window.isVisible()) return false;
+  QImage onScreen =
+      AsRgb(screen->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height()));
+  QImage drawn = AsRgb(window.grab(area));
+  return !onScreen.isNull() && onScreen == drawn;
+}
+
+std::vector<Color> ControlPixels(Control& control) {
+  QImage image = AsRgb(ViewOf(control).Widget()->grab());
+  std::vector<Color> pixels;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y) & 0xFFFFFF);
+  }
+  return pixels;
 }
 
 void ControlPlace(Control& control, int& left, int& top, int& width, int& height) {

@@ -32,9 +32,15 @@ void WindowSize(Form& form, int& widthPixels, int& heightPixels);
 bool WindowResizable(Form& form);
 bool WindowHasTitleBarButtons(Form& form);
 bool WindowShown(Form& form);
+// Whether the window is one that taskbars list (a tool window is not).
+bool WindowInTaskbar(Form& form);
 // The size of the window's icon in pixels (0 x 0: the window system's own).
 void WindowIconSize(Form& form, int& width, int& height);
 Color PixelOf(Form& form, int x, int y);
+// True when the screen shows the control as it now stands: the pixels last
+// put on the screen over it equal a fresh drawing of the window there, so
+// nothing of it waits to be painted. Lets no events run.
+bool ScreenShowsAsItStands(Control& control);
 
 // A control: where it stands (pixels in the form), what it shows (UTF-8,
 // masks for a masked box), its font and access key ("Alt+H"), a list's items.
@@ -42,6 +48,8 @@ void ControlPlace(Control& control, int& left, int& top, int& width, int& height
 bool ControlShown(Control& control);
 std::string ShownText(Control& control);
 std::vector<std::string> ShownItems(Control& control);
+// The control as drawn now, row by row from the top.
+std::vector<Color> ControlPixels(Control& control);
 std::string FontFace(Control& control);
 int FontPixels(Control& control);
 std::string AccessKey(Control& control);

@@ -30,12 +30,16 @@ class QtWindowBackend : public WindowBackend {
   void FormHidden(Form& form) override;
   void FormDestroyed(Form& form) override;
   void PropertyChanged(Form& form, Control* control) override;
+  void Repaint(Form& form) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
   void DoEvents() override;
   [[noreturn]] void End() override;
   int ScreenWidthTwips() const override;
   int ScreenHeightTwips() const override;
   bool PictureSize(const std::string& hostPath, int& width, int& height) override;
+
+  // True when `nativeId` is the display's window of one of the forms.
+  bool IsFormWindow(unsigned long long nativeId) const;
 
  private:
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;

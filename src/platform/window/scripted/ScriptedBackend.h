@@ -37,7 +37,7 @@ class ScriptedBackend : public WindowBackend {
   // Typing: the box's text is replaced one keystroke at a time, so Change is
   // raised for every prefix ("a", "ab", "abc"); an empty text clears the box.
   void QueueType(TextBox& box, std::string text);
-  void QueueClose(Form& form);                     // the title bar's close button
+  void QueueClose(Form& form);  // a close request: the title bar, Alt+F4, a taskbar
   void QueueAction(std::function<void()> action);
 
   // Actions delivered inside the running work: the first at the
