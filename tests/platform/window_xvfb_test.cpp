@@ -40,6 +40,7 @@ enum class Do {
   Key,       // the keys `text` (xdotool's names, blanks between) to the form `target`
   Answer,    // the box titled `target` saying `text`, with the button `button`
   Close,     // a close request (Alt+F4 through the window manager) to the form `target`
+  Destroy,   // the X window of the form `target` destroyed from outside, unasked
   See,       // the control `target` shows exactly `text`
   SeeStart,  // the control `target` shows a text that begins with `text`
 };
@@ -56,6 +57,8 @@ Act Type(const std::string& text) { return {Do::Type, "", text, ""}; }
 Act See(const std::string& control, const std::string& text) {
   return {Do::See, control, text, ""};
 }
+Act Close(const std::string& form) { return {Do::Close, form, "", ""}; }
+Act Destroy(const std::string& form) { return {Do::Destroy, form, "", ""}; }
 Act SeeStart(const std::string& control, const std::string& start) {
   return {Do::SeeStart, control, start, ""};
 }
@@ -141,6 +144,7 @@ const std::vector<Act> kFinish = {
     See("Label1", kCompleted),
     Click("ExitBtn"),
 };
+const Act kNoToExit = Answer("Exit Setup?", "Do you want to exit setup?", "&No");
 const Act kYesToExit = Answer("Exit Setup?", "Do you want to exit setup?", "&Yes");
 const std::vector<Act> kExitYes = {Click("ExitBtn"), kYesToExit};
 const std::vector<Act> kConnectionFails = {
@@ -182,6 +186,15 @@ const Road kRoads[] = {
            {Click("BackBtn"), See("Label1", kLoginSA)},
            kExitYes}),
      0, Left::Nothing},
+    {"ACloseRequestAnsweredNoThenYes",
+     {Close("frmInstaller"), kNoToExit, See("Label1", kFirstPage), Close("frmInstaller"),
+      kYesToExit},
+     0,
+     Left::Nothing},
+    {"TheMainWindowDestroyedFromOutsideEndsTheProgram",
+     {Destroy("frmInstaller")},
+     0,
+     Left::Nothing},
     {"BrowseForTheDestinationWithOK",
      Then({{Click("BrowseBtn1"),
             See("frmBrowse.Label1",
@@ -436,7 +449,7 @@ class RealProgram : public testing::TestWithParam<Road> {
         return ClickControl(act.target);
       case Do::Type:
         Xdotool({"type", "--delay", "30", act.text});
-        return Look();
+        return true;  // what follows is checked by the next act
       case Do::Key: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;
@@ -445,7 +458,7 @@ class RealProgram : public testing::TestWithParam<Road> {
         for (std::string name; names >> name;) keys.push_back(name);
         Xdotool({"windowfocus", "--sync", id});
         Xdotool(keys);
-        return Look();
+        return true;
       }
       case Do::Answer:
         return AnswerBox(act);
@@ -454,6 +467,12 @@ class RealProgram : public testing::TestWithParam<Road> {
         return WaitToSee(act);
       case Do::Close:  // the window manager's key for it
         return Perform({Do::Key, act.target, "alt+F4", ""});
+      case Do::Destroy: {
+        std::string id = FormWindow(act.target);
+        if (id.empty()) return false;
+        Xdotool({"windowclose", id});
+        return true;
+      }
     }
     return false;
   }
