@@ -77,6 +77,7 @@ void QtWindowBackend::FormShown(Form& form, bool modal) {
   window.show();
   window.raise();
   window.activateWindow();
+  window.ApplyFocus();
   if (!modal || modalWaits_.count(&form)) return;
   // A modal show returns when the form is hidden (or destroyed).
   QEventLoop wait;
@@ -109,6 +110,18 @@ void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
   if (found == windows_.end()) return;  // the window copies everything when it is made
   if (control != nullptr) found->second->SyncControl(*control);
   else found->second->SyncForm();
+}
+
+void QtWindowBackend::FocusSet(Form& form, Control*) {
+  // A window not made yet takes the focus when it is first shown.
+  auto found = windows_.find(&form);
+  if (found != windows_.end()) found->second->ApplyFocus();
+}
+
+void QtWindowBackend::SelectionSet(Form& form, TextBox& box) {
+  auto found = windows_.find(&form);
+  if (found == windows_.end()) return;  // the window copies the selection when it is made
+  if (ControlView* view = found->second->ViewOf(box)) view->ApplySelection();
 }
 
 int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {
