@@ -114,6 +114,7 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
             "Setup Completed Successfully!  IIS Services should now be re-started.\r\rClick on "
             "Finish to Exit Setup.");
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_EQ(form->ActiveControl(), &form->ExitBtn);  // Enter finishes
   EXPECT_FALSE(form->NextBtn.Visible());
   EXPECT_FALSE(form->BackBtn.Visible());
   EXPECT_EQ(SetupState.sDestFolder, "C:\\WEBAPP");
