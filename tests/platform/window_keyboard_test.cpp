@@ -17,7 +17,7 @@ using namespace platform;
 
 namespace {
 
-// Controls created in another order than the screen shows them. Login is
+// Controls created in an order that is neither the screen's nor its reverse. Login is
 // hidden and Back disabled; Browse stands 15 twips higher than the box it
 // belongs to; Pattern and List lie in a picture box, placed relative to it.
 struct KeyboardForm : Form {
@@ -46,15 +46,15 @@ struct KeyboardForm : Form {
     }
   }
   Label& Caption = AddCaption("Caption", ControlKind::Label);
-  Command3D& Next = AddCaption("Next", ControlKind::Command3D);
-  Command3D& Exit = AddCaption("Exit", ControlKind::Command3D);
-  Command3D& Back = AddCaption("Back", ControlKind::Command3D);
-  Command3D& Help = AddCaption("Help", ControlKind::Command3D);
-  PictureBox& Frame = Add<PictureBox>("Frame");
-  DirListBox& List = Add<DirListBox>("List");
-  TextBox& Pattern = Add<TextBox>("Pattern");
-  Command3D& Browse = AddCaption("Browse", ControlKind::Command3D);
   TextBox& Folder = Add<TextBox>("Folder");
+  Command3D& Next = AddCaption("Next", ControlKind::Command3D);
+  TextBox& Pattern = Add<TextBox>("Pattern");
+  Command3D& Help = AddCaption("Help", ControlKind::Command3D);
+  Command3D& Browse = AddCaption("Browse", ControlKind::Command3D);
+  PictureBox& Frame = Add<PictureBox>("Frame");
+  Command3D& Exit = AddCaption("Exit", ControlKind::Command3D);
+  DirListBox& List = Add<DirListBox>("List");
+  Command3D& Back = AddCaption("Back", ControlKind::Command3D);
   TextBox& Login = Add<TextBox>("Login");
   std::vector<std::string> clicks;
 };

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"PasswordConfirmation", 5, 0, "NextBtn", nullptr, kNoticeTabs},
         PageCase{"StopIISNotice", 6, 0, "NextBtn", nullptr, kNoticeTabs},
         PageCase{"BackToTheLoginPage", 3, 1, "InstallFolder", "SA", kBoxPageTabs},
+        PageCase{"BackToTheLoginConfirmation", 4, 1, "NextBtn", nullptr, kNoticeTabs},
+        PageCase{"BackToThePasswordConfirmation", 6, 1, "NextBtn", nullptr, kNoticeTabs},
         PageCase{"BackToTheFirstPage", 2, 1, "InstallFolder", "C:\\WebApp", kFirstPageTabs}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
