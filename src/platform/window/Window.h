@@ -349,9 +349,9 @@ class Form {
   // controls that take it in the order the Tab key visits them, the order a
   // person reads the form in: rows from top to bottom, each row from left
   // to right. Hidden and disabled controls keep their place; Tab passes
-  // them by. A control belongs to the row of the control above which its top
-  // edge lies in the upper half of, so a button a few twips higher than the
-  // box beside it still follows the box.
+  // them by. A row is led by its topmost control and holds every control
+  // whose top edge lies above the leader's middle, so a button a few twips
+  // higher than the box beside it still follows the box.
   Control* ActiveControl() const { return activeControl_; }
   std::vector<Control*> TabOrder() const;
   // The first control after `from` (null: from the start) in the tab order

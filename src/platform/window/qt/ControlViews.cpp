@@ -133,9 +133,6 @@ class ButtonView : public QPushButton, public ControlView {
     setPalette(palette);
   }
 
- private:
-  CaptionControl& button_;
-
  protected:
   // Enter on a focused button clicks it, whichever button is the form's
   // Default, as on the desktop.
@@ -146,6 +143,9 @@ class ButtonView : public QPushButton, public ControlView {
     }
     QPushButton::keyPressEvent(event);
   }
+
+ private:
+  CaptionControl& button_;
 };
 
 // One mask character per letter typed.

@@ -9,6 +9,14 @@
 
 namespace platform {
 
+namespace {
+
+bool IsButton(const Control& control) {
+  return control.Kind() == ControlKind::Command3D || control.Kind() == ControlKind::CommandButton;
+}
+
+}  // namespace
+
 ScriptedBackend& ScriptedBackend::Install() {
   auto backend = std::make_unique<ScriptedBackend>();
   ScriptedBackend& ref = *backend;
@@ -84,14 +92,6 @@ Form* ScriptedBackend::ActiveForm() const {
   }
   return nullptr;
 }
-
-namespace {
-
-bool IsButton(const Control& control) {
-  return control.Kind() == ControlKind::Command3D || control.Kind() == ControlKind::CommandButton;
-}
-
-}  // namespace
 
 void ScriptedBackend::PressKey(Key key) {
   Form* form = ActiveForm();
