@@ -33,6 +33,7 @@ frmGetPassword::~frmGetPassword() {
 
 std::string frmGetPassword::InputPassword(const std::string& strPrompt) {
   std::string result;
+  closedByOK_ = false;
   // The window exists only for this call; OK hides it, which ends the modal
   // wait, and it is destroyed on the way out.
   auto prompt = std::make_unique<frmGetPassword>();
@@ -52,5 +53,6 @@ frmGetPassword* frmGetPassword::OpenPrompt() { return openPrompt; }
 
 void frmGetPassword::Command1_Click() {
   sPassword = Text1.Text();
+  closedByOK_ = true;
   Hide();
 }

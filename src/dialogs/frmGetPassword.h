@@ -24,9 +24,17 @@ class frmGetPassword : public platform::Form {
   // The prompt while InputPassword waits for it, else null.
   static frmGetPassword* OpenPrompt();
 
+  // Whether the prompt of the last InputPassword was closed by OK. Closed
+  // any other way it returns the answer of an earlier OK, or the empty text,
+  // which a caller must not take for a new answer.
+  static bool ClosedByOK() { return closedByOK_; }
+
   void Command1_Click();
 
   // The text of the box as it was when OK was last clicked; it outlives the
   // window and keeps its value for as long as the program runs.
   static inline std::string sPassword;
+
+ private:
+  static inline bool closedByOK_ = false;
 };

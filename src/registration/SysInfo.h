@@ -23,7 +23,7 @@ class SysInfoRef {
   SysInfo* operator->();
   SysInfo& operator*() { return *operator->(); }
   bool HoldsObject() const { return object_ != nullptr; }
-  void Release() { object_.reset(); }  // "Set oSysInfo = Nothing"
+  void Release() { object_.reset(); }  // the next use makes a new SysInfo
 
  private:
   std::unique_ptr<SysInfo> object_;

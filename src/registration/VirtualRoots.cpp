@@ -21,9 +21,8 @@ bool IsComplete(const VirtualAlias& alias) {
 }
 
 // The flags read as a number and written back as plain decimal text: 04 and
-// 4.0 give 4, a fraction keeps its point. Up to 15 significant digits, as the
-// number-to-text conversion of such programs gives; beyond that, exponent
-// form (1E+15). A text that is no number fails with 13 "Type mismatch".
+// 4.0 give 4, a fraction keeps its point. Up to 15 significant digits, the
+// most a double holds exactly in decimal; beyond that, exponent form (1E+15). A text that is no number fails with 13 "Type mismatch".
 std::string FlagsText(const std::string& flags) {
   double number = platform::NumberOfText(flags);
   if (number == 0) number = 0;  // no "-0"

@@ -40,10 +40,14 @@ bool frmInstaller::StepSQLConnect() {
   if (failed) {
     platform::MsgBox("Could not connect to SQL Server. Please try again", platform::MB_OK,
                      kSQLSetupTitle);
-    // Step 8 runs on by itself, so the sequencer runs it again at once.
+    // The next Next runs step 8 again. The sequencer waits for it instead of
+    // going on: tried again at once, the attempts would follow one another
+    // faster than a person can reach Exit, with the same wrong password.
     iStep = static_cast<int16_t>(iStep - 1);
+    iConnectFailed = true;
     return true;
   }
+  iConnectFailed = false;
 
   // The data directory is the folder of the master device's file, cut exactly
   // before its name as the server reports it.

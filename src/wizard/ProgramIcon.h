@@ -1,4 +1,4 @@
-// The program's icon: 32 x 32 in the sixteen colours of the classic palette.
+// The program's icon: 32 x 32 in the sixteen standard colours of Windows.
 #pragma once
 
 #include "platform/window/Window.h"

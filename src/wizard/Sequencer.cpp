@@ -1,8 +1,7 @@
 // The step sequencer: a fixed table of sixteen steps driven by Next and Back.
 // A step that needs no input makes the sequencer go on to the following step
 // in the loop of NextStep, never in a call nested inside the step before, so
-// a step that repeats itself (a connection failing again and again) does not
-// deepen the stack.
+// the actions, and a step run again after a failure, do not deepen the stack.
 #include <cstdint>
 #include <string>
 
@@ -70,6 +69,9 @@ class RunningStep {
 // double click on Next.
 void frmInstaller::NextBtn_Click() {
   if (stepRunning_) return;
+  // After a failed connection Next asks for the password before step 8 runs
+  // again; a dismissed prompt leaves the page waiting as it was.
+  if (iConnectFailed && !AskPasswordForRetry()) return;
   RunNextHandling();
 }
 
@@ -174,6 +176,9 @@ void frmInstaller::RunStepRow() {
       StepFileCopy1();
       break;
     case 8:
+      // Next shows only while a failed connection waits; the attempt runs
+      // without it, as every action does.
+      NextBtn.SetVisible(false);
       StepSQLConnect();
       break;
     case 9:
@@ -211,4 +216,9 @@ void frmInstaller::RunStepRow() {
   if (row.status != nullptr) UpdateStatus(row.status, row.percentage);
   if (row.message != nullptr) Label1.SetCaption(row.message);
   SetupState.iAutoNext = row.runsOn;
+  // A failed connection is tried again only when the user asks for it.
+  if (step == 8 && iConnectFailed) {
+    ShowConnectRetryPage();
+    SetupState.iAutoNext = false;
+  }
 }

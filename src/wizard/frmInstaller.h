@@ -60,6 +60,9 @@ class frmInstaller : public platform::Form {
   bool iCheckFailed = false;
   std::string sInstallFolder;
   std::shared_ptr<platform::SQLServer> oSQLServer;  // created on first use
+  // True while the last run of step 8 could not connect: the sequencer then
+  // waits at step 8 until Next asks for the password and tries again.
+  bool iConnectFailed = false;
 
   // --- Start-up, status line, browse buttons (wizard/) ----------------------
   void Form_Load();
@@ -123,6 +126,10 @@ class frmInstaller : public platform::Form {
   void RunBackHandling();
   // Runs one row of the step table for iStep.
   void RunStepRow();
+  // After a failed connection: the page that waits for Next or Exit, and
+  // the password prompt that Next shows on it (false when it was dismissed).
+  void ShowConnectRetryPage();
+  bool AskPasswordForRetry();
 
   bool stepRunning_ = false;  // a step of the sequencer is under way
 

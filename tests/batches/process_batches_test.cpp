@@ -71,6 +71,19 @@ TEST_F(ProcessBatchesTest, DestinationAsTypedAndEmptyPassword) {
                                       "missing.bat,1")));
 }
 
+TEST_F(ProcessBatchesTest, DestinationWithABlankRunsItsBatches) {
+  std::filesystem::copy(machine_.DriveC() / "Dest", machine_.DriveC() / "Velmora Sorn",
+                        std::filesystem::copy_options::recursive);
+  WriteDescription("[Batches]\r\nrecord.bat,1,last\r\nsub\\Nested.bat,0\r\n");
+
+  EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Src", "C:\\Velmora Sorn", "sa", "pw"));
+
+  // The setup values still split at their blanks, as every argument does.
+  EXPECT_EQ(LogLines(),
+            Lines("record.bat [C:\\Src] [C:\\Velmora] [Sorn] [sa] [pw] [last]", "Nested.bat"));
+  EXPECT_TRUE(Messages().empty());
+}
+
 struct HeaderCase {
   const char* name;
   const char* description;

@@ -23,6 +23,15 @@ TEST_F(RunBatchAndWaitTest, BatchThatEndsAtOnceDoesNotHang) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(RunBatchAndWaitTest, BatchIsAwaitedUntilItsBackgroundJobEnds) {
+  backend_->QueueDuringWork([this] { OpenGate(); }, 5);
+
+  EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\background.bat "));
+
+  EXPECT_EQ(LogLines(), Lines("gate.bat [background]"));
+  EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+}
+
 TEST_F(RunBatchAndWaitTest, CommandThatCannotStartIsFalse) {
   EXPECT_FALSE(RunBatchAndWait("C:\\Dest\\missing.bat a"));
   EXPECT_FALSE(RunBatchAndWait("Q:\\record.bat"));

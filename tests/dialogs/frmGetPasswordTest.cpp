@@ -53,15 +53,19 @@ TEST_F(FrmGetPassword, EachCallStartsWithAnEmptyMaskedBox) {
   EXPECT_EQ(ui_.CaptionsOf("Text1"), (std::vector<std::string>{"*****", "******"}));
 }
 
-// Closed without OK, the prompt returns the answer of the last OK.
+// Closed without OK, the prompt returns the answer of the last OK, and says
+// that it was not confirmed.
 TEST_F(FrmGetPassword, ClosedWithoutOkReturnsTheLastAnswer) {
   ui_.QueueAction([] { frmGetPassword::OpenPrompt()->RaiseClose(); });
   EXPECT_EQ(frmGetPassword::InputPassword("Nothing yet"), "");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
   QueueAnswer("kept");
   EXPECT_EQ(frmGetPassword::InputPassword("Answer"), "kept");
+  EXPECT_TRUE(frmGetPassword::ClosedByOK());
   ui_.QueueAction([] { frmGetPassword::OpenPrompt()->Text1.SetText("typed, not confirmed"); });
   ui_.QueueAction([] { frmGetPassword::OpenPrompt()->RaiseClose(); });
   EXPECT_EQ(frmGetPassword::InputPassword("Again"), "kept");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
 }
 
 // On an 800 x 600 pixel screen the prompt's lower-right corner stands at the

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "support/TestMachine.h"
+#include "platform/files/ComputerName.h"
 #include "platform/files/FileIO.h"
 #include "platform/files/Machine.h"
 #include "platform/files/SystemInfo.h"
@@ -109,6 +110,92 @@ TEST(FilesSystemInfo, ComputerNameFromSettingElseHostName) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
   EXPECT_EQ(size, 11u);
 }
+
+// computer_name of machine.ini against the rule of a computer name;
+// `expected` null: the machine refuses to start, naming the file and line 2.
+struct ComputerNameSetting {
+  const char* name;
+  std::string value;
+  const char* expected;
+};
+
+void PrintTo(const ComputerNameSetting& c, std::ostream* os) { *os << c.name; }
+
+class FilesComputerNameSetting : public ::testing::TestWithParam<ComputerNameSetting> {};
+
+TEST_P(FilesComputerNameSetting, IsTakenOrRefusedWithFileAndLine) {
+  const ComputerNameSetting& c = GetParam();
+  TestMachine machine;
+  const auto folder = machine.Folder() / "named";
+  WriteIni(folder, "[machine]\ncomputer_name=" + c.value + "\n");
+  if (c.expected == nullptr) {
+    try {
+      Machine::UseFolder(folder);
+      ADD_FAILURE() << "accepted: " << c.value;
+    } catch (const platform::Failure& failure) {
+      EXPECT_NE(failure.Description().find((folder / "machine.ini").string() + ", line 2: "),
+                std::string::npos)
+          << failure.Description();
+      EXPECT_NE(failure.Description().find("computer_name"), std::string::npos);
+    }
+    return;
+  }
+  Machine::UseFolder(folder);
+  char buffer[150] = {};
+  DWORD size = sizeof buffer;
+  ASSERT_TRUE(GetComputerNameA(buffer, &size));
+  EXPECT_STREQ(buffer, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilesComputerNameSetting,
+    ::testing::Values(
+        ComputerNameSetting{"Plain", "WEB01", "WEB01"},
+        ComputerNameSetting{"SmallLettersAsGiven", "web01", "web01"},
+        ComputerNameSetting{"HyphenInside", "SORN-WEB-1", "SORN-WEB-1"},
+        ComputerNameSetting{"FifteenCharacters", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+        ComputerNameSetting{"SixteenCharacters", "ABCDEFGHIJKLMNOP", nullptr},
+        ComputerNameSetting{"TwoHundredCharacters", std::string(200, 'A'), nullptr},
+        ComputerNameSetting{"CommandSubstitution", "SORN$(id>/tmp/x)", nullptr},
+        ComputerNameSetting{"BatchVariable", "%PATH%", nullptr},
+        ComputerNameSetting{"BatchCommandSeparator", "A&del", nullptr},
+        ComputerNameSetting{"Blank", "WEB 01", nullptr},
+        ComputerNameSetting{"Underscore", "WEB_01", nullptr},
+        ComputerNameSetting{"Utf8Letter", "S\xC3\xB6RN", nullptr},
+        ComputerNameSetting{"LeadingHyphen", "-WEB01", nullptr},
+        ComputerNameSetting{"TrailingHyphen", "WEB01-", nullptr},
+        ComputerNameSetting{"DigitsAlone", "12345", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HostNameCase {
+  const char* name;
+  const char* host;
+  const char* expected;
+};
+
+void PrintTo(const HostNameCase& c, std::ostream* os) { *os << c.name; }
+
+class FilesComputerNameFromHost : public ::testing::TestWithParam<HostNameCase> {};
+
+TEST_P(FilesComputerNameFromHost, GivesANameTheMachineAccepts) {
+  const std::string name = platform::ComputerNameFromHostName(GetParam().host);
+  EXPECT_EQ(name, GetParam().expected);
+  EXPECT_TRUE(platform::IsComputerName(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilesComputerNameFromHost,
+    ::testing::Values(HostNameCase{"FirstLabelUpperCase", "web01.example.com", "WEB01"},
+                      HostNameCase{"CutToFifteen", "averyveryverylonghost", "AVERYVERYVERYLO"},
+                      HostNameCase{"HyphenAtTheCutRemoved", "abcdefghijklmn-opq", "ABCDEFGHIJKLMN"},
+                      HostNameCase{"UnderscoreBecomesHyphen", "my_host", "MY-HOST"},
+                      HostNameCase{"Utf8BytesBecomeHyphens", "h\xC3\xB6st", "H--ST"},
+                      HostNameCase{"ShellCharactersBecomeHyphens", "a$(b)", "A--B"},
+                      HostNameCase{"HyphensAtTheEndsRemoved", "-web-", "WEB"},
+                      HostNameCase{"DigitsAlone", "12345", "LOCALHOST"},
+                      HostNameCase{"NothingLeft", "_.example", "LOCALHOST"},
+                      HostNameCase{"Empty", "", "LOCALHOST"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilesSystemInfo, WindowsDirectoryWithItsBufferRule) {
   TestMachine machine;

@@ -1,12 +1,14 @@
 // Shell, console windows and their waits on the machine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/files/Machine.h"
 #include "platform/process/Process.h"
@@ -92,6 +94,40 @@ TEST_F(ShellTest, ConsoleWindowIsOpenWhileTheBatchRuns) {
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
 }
 
+TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
+  // The job lets go of every descriptor and is handed on when the batch ends;
+  // it is still the batch's. It waits for the gate twenty seconds at most, so
+  // that a failing test leaves nothing behind.
+  const fs::path pidFile = machine_.Folder() / "batch.pid";
+  Write("Kit/Job.bat",
+        "( n=0; while [ ! -e '" + gate_.string() + "' ] && [ $n -lt 1000 ]; do sleep 0.02; "
+            "n=$((n + 1)); done; printf job > '" + out_.string() +
+            "' ) </dev/null >/dev/null 2>&1 &\n"
+            "echo $$ > '" + pidFile.string() + "'\n");
+  const double task = platform::Shell("C:\\Kit\\Job.bat");
+
+  // Until the batch's own process has ended.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  pid_t batch = 0;
+  while (std::chrono::steady_clock::now() < deadline &&
+         (batch == 0 || ::kill(batch, 0) == 0)) {
+    std::ifstream(pidFile) >> batch;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(batch, 0);
+  ASSERT_NE(::kill(batch, 0), 0);
+
+  EXPECT_NE(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+  EXPECT_TRUE(platform::TaskRunning(task));
+  EXPECT_EQ(Output(), "");
+
+  std::ofstream(gate_) << "";
+  WaitUntilNoConsole();
+  EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+  EXPECT_FALSE(platform::TaskRunning(task));
+  EXPECT_EQ(Output(), "job");
+}
+
 TEST_F(ShellTest, ProgramThatIsNoBatchRunsWithoutAConsole) {
   Write("Kit/tool", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out_.string() + "'\n");
   fs::permissions(machine_.DriveC() / "Kit" / "tool", fs::perms::owner_all);
@@ -137,3 +173,56 @@ TEST_F(ShellTest, BatchRunsUnderTheMachinesInterpreterSetting) {
 
   EXPECT_EQ(Output(), "interpreter|" + (machine_.DriveC() / "Kit" / "Tool.CMD").string() + "|x|y z|");
 }
+
+// An unquoted program path with blanks: the shortest blank-separated prefix
+// of the line that names a file is the program; the rest are its arguments,
+// by the usual rules. `failure` 0: the program runs and records `recorded`
+// (its path below drive C: and its arguments).
+struct UnquotedPathCase {
+  const char* name;
+  const char* line;
+  int failure;
+  const char* recorded;
+};
+
+void PrintTo(const UnquotedPathCase& c, std::ostream* os) { *os << c.name; }
+
+class ShellUnquotedPathTest : public ShellTest,
+                              public ::testing::WithParamInterface<UnquotedPathCase> {};
+
+TEST_P(ShellUnquotedPathTest, ShortestPrefixThatNamesAFileRuns) {
+  const UnquotedPathCase& c = GetParam();
+  fs::create_directories(machine_.DriveC() / "Velmora Sorn" / "Scripts");
+  fs::create_directories(machine_.DriveC() / "Velmora");  // a folder names no program
+  const std::string record = "printf '%s|' \"${0#" + machine_.DriveC().string() +
+                             "/}\" \"$@\" > '" + out_.string() + "'\n";
+  Write("Velmora Sorn/Scripts/Run.bat", record);
+  Write("Velmora Sorn/Scripts/Run.bat x.bat", record);
+
+  if (c.failure != 0) {
+    EXPECT_EQ(FailureNumber(c.line), c.failure);
+    EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+    return;
+  }
+  platform::Shell(c.line);
+  WaitUntilNoConsole();
+  EXPECT_EQ(Output(), c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellUnquotedPathTest,
+    ::testing::Values(
+        UnquotedPathCase{"BlankInAFolder", "C:\\Velmora Sorn\\Scripts\\Run.bat a \"b c\"", 0,
+                         "Velmora Sorn/Scripts/Run.bat|a|b c|"},
+        UnquotedPathCase{"TrailingBlank", "C:\\Velmora Sorn\\Scripts\\Run.bat ", 0,
+                         "Velmora Sorn/Scripts/Run.bat|"},
+        UnquotedPathCase{"CaseAndArgumentRules",
+                         "c:\\velmora sorn\\scripts\\run.bat  x\t\"y  z\" \"\" a\\\"b", 0,
+                         "Velmora Sorn/Scripts/Run.bat|x|y  z||a\"b|"},
+        UnquotedPathCase{"ShortestFileFirst", "C:\\Velmora Sorn\\Scripts\\Run.bat x.bat y", 0,
+                         "Velmora Sorn/Scripts/Run.bat|x.bat|y|"},
+        UnquotedPathCase{"NoPrefixNamesAFile", "C:\\Velmora Sorn\\Scripts\\Missing.bat x", 53,
+                         nullptr},
+        UnquotedPathCase{"QuotedPathAsItStands", "\"C:\\Velmora Sorn\\Scripts\\Run.bat x\" y",
+                         53, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -19,7 +19,7 @@ TEST_P(SqlServerNameTest, ConnectsOnlyToThisMachine) {
   } else {
     const auto failure = FailureOf([&] { server.Connect(name, "sa", ""); });
     EXPECT_EQ(platform::kSqlServerNotFound, failure.Number());
-    EXPECT_EQ("Microsoft SQL-DMO (ODBC SQLState: 08001)", failure.Source());
+    EXPECT_EQ("SQL Server administration objects", failure.Source());
     EXPECT_FALSE(server.Connected());
   }
 }
@@ -36,9 +36,8 @@ TEST_F(SqlServerTest, WrongPasswordFailsAndLoginNamesIgnoreCase) {
   SQLServer server;
   const auto failure = FailureOf([&] { server.Connect("VELMORA01", "sa", "secret"); });
   EXPECT_EQ(platform::kSqlLoginFailed, failure.Number());
-  EXPECT_EQ("Microsoft SQL-DMO (ODBC SQLState: 28000)", failure.Source());
-  EXPECT_EQ("[Microsoft][ODBC SQL Server Driver][SQL Server]Login failed for user 'sa'.",
-            failure.Description());
+  EXPECT_EQ("SQL Server", failure.Source());
+  EXPECT_EQ("Login failed for user 'sa'.", failure.Description());
   EXPECT_FALSE(server.Connected());
 
   EXPECT_EQ(platform::kSqlLoginFailed,
@@ -53,9 +52,8 @@ TEST_F(SqlServerTest, StoppedServiceRefusesEveryConnection) {
   SQLServer server;
   const auto failure = FailureOf([&] { server.Connect("VELMORA01", "sa", ""); });
   EXPECT_EQ(platform::kSqlServerNotFound, failure.Number());
-  EXPECT_EQ("[Microsoft][ODBC SQL Server Driver][DBNMPNTW]SQL Server does not exist or access "
-            "denied.",
-            failure.Description());
+  EXPECT_EQ("SQL Server administration objects", failure.Source());
+  EXPECT_EQ("SQL Server does not exist or access denied.", failure.Description());
 }
 
 TEST_F(SqlServerTest, TrustedConnectionIsRefused) {
@@ -107,9 +105,9 @@ TEST(SqlServerPasswordHash, SaltIsRandomAndTheHashChecksExactly) {
 
 TEST_F(SqlServerTest, UnconnectedServerRefusesWork) {
   SQLServer server;
-  EXPECT_EQ(platform::kSqlDmoNotConnected, FailureOf([&] { server.Devices(); }).Number());
-  EXPECT_EQ(platform::kSqlDmoNotConnected, FailureOf([&] { server.Databases(); }).Number());
-  EXPECT_EQ(platform::kSqlDmoNotConnected,
+  EXPECT_EQ(platform::kSqlNotConnected, FailureOf([&] { server.Devices(); }).Number());
+  EXPECT_EQ(platform::kSqlNotConnected, FailureOf([&] { server.Databases(); }).Number());
+  EXPECT_EQ(platform::kSqlNotConnected,
             FailureOf([&] { server.ExecuteImmediate("LOAD DATABASE x FROM DISK = 'C:\\x'"); })
                 .Number());
 }

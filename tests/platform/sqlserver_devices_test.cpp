@@ -70,10 +70,8 @@ TEST_P(SqlServerRefusedDeviceTest, NothingIsCreatedAndNothingIsLost) {
   Device device = NewDevice(c.name, c.location, c.size, c.type);
   const auto failure = FailureOf([&] { server->Devices().Add(device); });
   EXPECT_EQ(c.number, failure.Number()) << c.why;
-  EXPECT_EQ(std::string("[Microsoft][ODBC SQL Server Driver][SQL Server]") + c.description,
-            failure.Description())
-      << c.why;
-  EXPECT_EQ("Microsoft SQL-DMO (ODBC SQLState: 42000)", failure.Source());
+  EXPECT_EQ(c.description, failure.Description()) << c.why;
+  EXPECT_EQ("SQL Server", failure.Source());
 
   EXPECT_FALSE(device.OnServer());
   EXPECT_EQ(2, server->Devices().Count()) << c.why;
@@ -133,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SqlServerTest, DeviceLookupAndPropertiesOnTheServer) {
   auto server = ConnectedServer();
   const auto missing = FailureOf([&] { server->Devices().Item("AppData"); });
-  EXPECT_EQ(platform::kSqlDmoNotFound, missing.Number());
-  EXPECT_EQ("Microsoft SQL-DMO", missing.Source());
-  EXPECT_EQ("[SQL-DMO]The name 'AppData' was not found in the Devices collection. If the name is "
-            "a qualified name, use [] to separate various parts of the name, and try again.",
+  EXPECT_EQ(platform::kSqlNameNotInCollection, missing.Number());
+  EXPECT_EQ("SQL Server administration objects", missing.Source());
+  EXPECT_EQ("The name 'AppData' was not found in the Devices collection. If the name is a "
+            "qualified name, use [] to separate various parts of the name, and try again.",
             missing.Description());
 
   Device master = server->Devices().Item("master");
-  EXPECT_EQ(platform::kSqlDmoReadOnlyProperty, FailureOf([&] { master.SetSize(50); }).Number());
-  EXPECT_EQ(platform::kSqlDmoReadOnlyProperty,
+  EXPECT_EQ(platform::kSqlReadOnlyProperty, FailureOf([&] { master.SetSize(50); }).Number());
+  EXPECT_EQ(platform::kSqlReadOnlyProperty,
             FailureOf([&] { server->Devices().Add(master); }).Number());
 }
 

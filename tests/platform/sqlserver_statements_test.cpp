@@ -7,10 +7,6 @@
 
 using platform::Device;
 
-namespace {
-constexpr const char* kServerPrefix = "[Microsoft][ODBC SQL Server Driver][SQL Server]";
-}
-
 // A server with the devices AppData (20 MB) and AppLog (5 MB).
 class SqlStatementTest : public SqlServerTest {
  protected:
@@ -38,7 +34,8 @@ class SqlStatementTest : public SqlServerTest {
 TEST_F(SqlStatementTest, CreateDatabaseTakesSpaceAndShowsAfterRefresh) {
   platform::DatabaseCollection& databases = server_->Databases();
   server_->ExecuteImmediate("CREATE DATABASE AppDB ON AppData =  15 LOG ON AppLog =  5");
-  EXPECT_EQ(platform::kSqlDmoNotFound, FailureOf([&] { databases.Item("AppDB"); }).Number());
+  EXPECT_EQ(platform::kSqlNameNotInCollection,
+            FailureOf([&] { databases.Item("AppDB"); }).Number());
   databases.Refresh();
   EXPECT_EQ("AppDB", databases.Item("appdb").Name());
   EXPECT_EQ("AppDB|AppData|data|15\nAppDB|AppLog|log|5\n",
@@ -48,9 +45,8 @@ TEST_F(SqlStatementTest, CreateDatabaseTakesSpaceAndShowsAfterRefresh) {
   const auto full = FailureOf(
       [&] { server_->ExecuteImmediate("create database Other on AppData = 6"); });
   EXPECT_EQ(platform::kSqlDeviceFull, full.Number());
-  EXPECT_EQ(std::string(kServerPrefix) +
-                "CREATE DATABASE failed. Could not allocate enough disk space for a new database "
-                "on the named disks. Device 'AppData' has 5 MB free; 6 MB were requested.",
+  EXPECT_EQ("CREATE DATABASE failed. Could not allocate enough disk space for a new database on "
+            "the named disks. Device 'AppData' has 5 MB free; 6 MB were requested.",
             full.Description());
   EXPECT_EQ(platform::kSqlDeviceFull,
             FailureOf([&] {
@@ -81,8 +77,8 @@ TEST_P(SqlRefusedStatementTest, FailsAsTheServerDoesAndChangesNothing) {
 
   const auto failure = FailureOf([&] { server_->ExecuteImmediate(c.statement); });
   EXPECT_EQ(c.number, failure.Number()) << c.statement;
-  EXPECT_EQ(std::string(kServerPrefix) + c.description, failure.Description()) << c.statement;
-  EXPECT_EQ("Microsoft SQL-DMO (ODBC SQLState: 42000)", failure.Source());
+  EXPECT_EQ(c.description, failure.Description()) << c.statement;
+  EXPECT_EQ("SQL Server", failure.Source());
   EXPECT_EQ(before, Catalogue("SELECT (SELECT count(*) FROM databases), (SELECT count(*) FROM "
                               "database_fragments), (SELECT count(*) FROM loads)"));
 }
@@ -161,8 +157,7 @@ TEST_F(SqlStatementTest, LoadRecordsTheDumpAndChecksItFits) {
     server_->ExecuteImmediate("LOAD DATABASE AppDB FROM DISK = 'C:\\VELMORA\\DBDats\\big.dmp'");
   });
   EXPECT_EQ(platform::kSqlDumpTooLarge, tooBig.Number());
-  EXPECT_EQ(std::string(kServerPrefix) +
-                "Data on dump will not fit into current database. Need 2 Mbyte database.",
+  EXPECT_EQ("Data on dump will not fit into current database. Need 2 Mbyte database.",
             tooBig.Description());
 }
 
@@ -200,7 +195,7 @@ TEST_F(SqlStatementTest, TwoConnectionsShareOneCatalogue) {
   device.SetSize(1);
   other->Devices().Add(device);
   Device again = device;
-  EXPECT_EQ(platform::kSqlDmoReadOnlyProperty, FailureOf([&] { again.SetName("x"); }).Number());
+  EXPECT_EQ(platform::kSqlReadOnlyProperty, FailureOf([&] { again.SetName("x"); }).Number());
   Device twin;
   twin.SetName("SHARED");
   twin.SetPhysicalLocation("C:\\MSSQL\\DATA\\Twin.Dat");

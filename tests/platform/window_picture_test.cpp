@@ -1,5 +1,5 @@
 // Loading a form's picture: the size comes from the file's header; a missing
-// file and a file that is no picture fail as the classic LoadPicture does.
+// file and a file that is no picture fail with 53 and 481.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -50,11 +50,11 @@ std::vector<std::string> ValuesOf(const std::string& keyPath) {
 }
 
 ODBCSQLRegistrant SqlSource(const std::string& dsn) {
-  return {dsn, "SQLSRV32.DLL", "WEBSRV", "1", "sorn", "No"};
+  return {dsn, "sqldrv.dll", "WEBSRV", "1", "sorn", "No"};
 }
 
 ODBCAccessRegistrant AccessSource(const std::string& dsn) {
-  return {"Jet", dsn, "odbcjt32.dll", "sorn.mdb", "Data", 25};
+  return {"Jet", dsn, "accdrv.dll", "sorn.mdb", "Data", 25};
 }
 
 class OdbcDataSources : public RegistrationTest {};
@@ -64,7 +64,7 @@ TEST_F(OdbcDataSources, SqlServerSourceIsWrittenValueByValue) {
   RegisterSQLDataSources();
 
   EXPECT_EQ(ValuesOf(kOdbcIni + "SornSQL"),
-            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\SQLSRV32.DLL", "Server=WEBSRV",
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\sqldrv.dll", "Server=WEBSRV",
                                       "UseProcForPrepare=1", "Database=sorn", "OEMTOANSI=No",
                                       "Trusted_Connection="}));
   EXPECT_EQ(QueryBytes(kOdbcIni + "SornSQL", "Trusted_Connection"), std::string("\0", 1));
@@ -79,7 +79,7 @@ TEST_F(OdbcDataSources, AccessSourceIsWrittenWithItsEngineKeys) {
   RegisterAccessDataSources();
 
   EXPECT_EQ(ValuesOf(kOdbcIni + "SornDB"),
-            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\odbcjt32.dll",
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\accdrv.dll",
                                       "DBQ=C:\\SITE\\Data\\sorn.mdb", "DefaultDir=C:\\SITE\\Data",
                                       "DriverID=dword:25", "FIL=MS Access;", "UID=admin"}));
   EXPECT_EQ(ValuesOf(kOdbcIni + "SornDB\\Engines"), std::vector<std::string>{});
@@ -94,7 +94,7 @@ TEST_F(OdbcDataSources, FieldsAreJoinedAsTheyStand) {
   RegistrationState.oSysInfo->SetWinDir("");
   RegistrationState.AccessRegistrantTable[1] = AccessSource("SornDB");
   RegisterAccessDataSources();
-  EXPECT_EQ(QueryText(kOdbcIni + "SornDB", "Driver"), "\\System32\\odbcjt32.dll");
+  EXPECT_EQ(QueryText(kOdbcIni + "SornDB", "Driver"), "\\System32\\accdrv.dll");
   EXPECT_EQ(QueryText(kOdbcIni + "SornDB", "DBQ"), "C:\\SITE\\\\Data\\sorn.mdb");
 }
 
@@ -184,7 +184,7 @@ TEST_F(OdbcDataSources, AnAccessSourceOverASqlSourceKeepsTheValuesItDoesNotWrite
   RegistrationState.AccessRegistrantTable[1] = AccessSource("Sorn");
   RegisterAccessDataSources();
   EXPECT_EQ(ValuesOf(kOdbcIni + "Sorn"),
-            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\odbcjt32.dll", "Server=WEBSRV",
+            (std::vector<std::string>{"Driver=C:\\WINNT\\System32\\accdrv.dll", "Server=WEBSRV",
                                       "UseProcForPrepare=1", "Database=sorn", "OEMTOANSI=No",
                                       "Trusted_Connection=", "DBQ=C:\\SITE\\Data\\sorn.mdb",
                                       "DefaultDir=C:\\SITE\\Data", "DriverID=dword:25",

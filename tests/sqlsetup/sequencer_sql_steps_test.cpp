@@ -1,8 +1,12 @@
 // Steps 8 to 10 as the sequencer runs them after the copy: connection,
 // devices and databases from the description file, on a real catalogue.
 #include <algorithm>
+#include <fstream>
+#include <ostream>
 
 #include "SqlSetupFixture.h"
+#include "dialogs/frmGetPassword.h"
+#include "support/PasswordPrompt.h"
 
 namespace {
 const char* kDescription =
@@ -17,6 +21,9 @@ const char* kDescription =
     "REGBASE = SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots\r\n"
     "[Batches]\r\n";
 const char* kConnectFailed = "Could not connect to SQL Server. Please try again";
+const char* kRetryPage =
+    "Could not connect to SQL Server.\r\rIf SQL Server is stopped, start it. Then click on 'Next' "
+    "to enter the SQL password and try again, or on 'Exit' to leave setup.";
 }  // namespace
 
 class SqlSequencerTest : public SqlSetupTest {
@@ -58,38 +65,108 @@ TEST_F(SqlSequencerTest, ConnectionDevicesAndDatabasesInOneRun) {
   EXPECT_EQ(expected, std::vector<std::string>(log.begin(), log.begin() + expected.size()));
 }
 
-TEST_F(SqlSequencerTest, WrongPasswordRepeatsTheStepUntilExit) {
+TEST_F(SqlSequencerTest, AFailedConnectionIsReportedOnceAndWaitsForTheUser) {
   SetupState.sSQLPassword = "wrong";
-  // Exit, answered Yes, in the status update after the second attempt.
-  backend_->QueueDuringWork([&] { form_->ExitBtn.RaiseClick(); }, 3);
-  backend_->QueueAnswer(platform::IDOK);
-  backend_->QueueAnswer(platform::IDOK);
-  backend_->QueueAnswer(platform::IDYES);
-
-  EXPECT_TRUE(EndsProgram([&] { RunFromStep8(); }));
-  const auto texts = MessageTexts();
-  ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(kConnectFailed, texts[0]);
-  EXPECT_EQ(kConnectFailed, texts[1]);
-  EXPECT_EQ("Do you want to exit setup?", texts.back());
-  EXPECT_FALSE(form_->oSQLServer);  // released on Exit
-  EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
-
-  // Between two attempts the status of step 8 is posted.
-  const auto log = Log();
-  const auto first = std::find(log.begin(), log.end(), std::string("MsgBox: ") + kConnectFailed);
-  ASSERT_NE(log.end(), first);
-  EXPECT_EQ("Label8: Establishing Connection to SQL Server", *(first + 1));
-  EXPECT_EQ("Percentage: 18%", *(first + 2));
-}
-
-TEST_F(SqlSequencerTest, PasswordMendedBetweenAttemptsGoesOnToTheDevices) {
-  SetupState.sSQLPassword = "wrong";
-  // The first attempt's DoEvents, then the status update after its message:
-  // the second attempt finds the right password.
-  backend_->QueueDuringWork([] { SetupState.sSQLPassword = ""; }, 1);
   EXPECT_FALSE(EndsProgram([&] { RunFromStep8(); }));
-  EXPECT_EQ(std::vector<std::string>{kConnectFailed}, MessageTexts());
-  EXPECT_EQ("AppDB|C:\\VELMORA\\DBDats\\app.dmp|3\n",
-            CatalogueQuery("SELECT database, dump_path, size_bytes FROM loads"));
+  // Nothing was tried again by itself.
+  ASSERT_EQ(std::vector<std::string>{kConnectFailed}, MessageTexts());
+  EXPECT_EQ(kSetupTitle, backend_->MessageBoxes()[0].title);
+  EXPECT_EQ(platform::MB_OK, backend_->MessageBoxes()[0].buttons);
+  const std::vector<std::string> label1 = CaptionsOf("Label1");
+  EXPECT_EQ(1, std::count(label1.begin(), label1.end(), std::string("Setting Up SQL connection")));
+
+  // The page that waits: Next to try again, Back stays hidden; the status
+  // of step 8, then what the line says while the page waits.
+  EXPECT_EQ(7, form_->iStep);
+  EXPECT_TRUE(form_->NextBtn.Visible());
+  EXPECT_FALSE(form_->BackBtn.Visible());
+  EXPECT_EQ(kRetryPage, form_->Label1.Caption());
+  EXPECT_EQ((std::vector<std::string>{"MsgBox: " + std::string(kConnectFailed),
+                                      "Label8: Establishing Connection to SQL Server",
+                                      "Percentage: 18%", "Label8: SQL Server connection failed"}),
+            Log());
+  EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
 }
+
+// What the user does at the prompt that Next shows on the waiting page, and
+// what follows. The server's login sa has the empty password.
+struct RetryCase {
+  const char* name;
+  const char* recordedPassword;  // from the password page
+  bool serverStoppedAtFirst;     // started before Next
+  const char* typed;             // at the prompt; nullptr: closed without OK
+  int failureBoxes;              // in all
+  int attempts;                  // runs of step 8 in all
+  bool installs;                 // devices and databases follow
+  const char* passwordAfter;
+};
+
+class SqlConnectRetryTest : public SqlSequencerTest,
+                            public ::testing::WithParamInterface<RetryCase> {
+ protected:
+  void SetServerRunning(bool running) {
+    std::ofstream(machine_.Folder() / "machine.ini", std::ios::trunc)
+        << "[machine]\ncomputer_name=VELMORA01\n[sqlserver]\nrunning=" << (running ? "yes" : "no")
+        << "\n";
+    platform::Machine::UseFolder(machine_.Folder());
+  }
+};
+
+TEST_P(SqlConnectRetryTest, NextAsksForThePasswordAndTriesAgainOnTheSameObject) {
+  const RetryCase& c = GetParam();
+  // A prompt closed without OK returns an earlier answer: here the empty
+  // text, which would connect.
+  frmGetPassword::sPassword.clear();
+  SetupState.sSQLPassword = c.recordedPassword;
+  if (c.serverStoppedAtFirst) SetServerRunning(false);
+  ASSERT_FALSE(EndsProgram([&] { RunFromStep8(); }));
+  ASSERT_EQ(1u, MessageTexts().size());
+  const auto server = form_->oSQLServer;
+  ASSERT_TRUE(server);
+
+  if (c.serverStoppedAtFirst) SetServerRunning(true);
+  std::string prompt = "unread", boxAtStart = "unread";
+  backend_->QueueAction([&] {
+    prompt = frmGetPassword::OpenPrompt()->Label1.Caption();
+    boxAtStart = frmGetPassword::OpenPrompt()->Text1.Text();
+  });
+  if (c.typed != nullptr) {
+    QueuePasswordTyped(*backend_, c.typed);
+  } else {
+    QueuePasswordDismissed(*backend_);
+  }
+  EXPECT_FALSE(EndsProgram([&] { form_->NextBtn.RaiseClick(); }));
+
+  EXPECT_EQ("Please enter your SQL system administrator (SA) password for machine VELMORA01:",
+            prompt);
+  EXPECT_EQ("", boxAtStart);
+  EXPECT_EQ(std::vector<std::string>(c.failureBoxes, kConnectFailed), MessageTexts());
+  const std::vector<std::string> label1 = CaptionsOf("Label1");
+  EXPECT_EQ(c.attempts,
+            std::count(label1.begin(), label1.end(), std::string("Setting Up SQL connection")));
+  EXPECT_EQ(server, form_->oSQLServer);
+  EXPECT_EQ(c.passwordAfter, SetupState.sSQLPassword);
+  EXPECT_EQ(c.installs ? "AppDB|C:\\VELMORA\\DBDats\\app.dmp|3\n" : "",
+            CatalogueQuery("SELECT database, dump_path, size_bytes FROM loads"));
+  // Still waiting, or gone on without Next.
+  EXPECT_EQ(!c.installs, form_->iConnectFailed);
+  EXPECT_EQ(!c.installs, form_->NextBtn.Visible());
+  EXPECT_EQ(c.installs ? 15 : 7, form_->iStep);
+  // No page, box or status showed a password.
+  for (const auto& caption : backend_->Captions()) {
+    EXPECT_EQ(std::string::npos, caption.text.find("wrong")) << caption.control;
+  }
+}
+
+void PrintTo(const RetryCase& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, SqlConnectRetryTest,
+    ::testing::Values(
+        RetryCase{"PasswordCorrected", "wrong", false, "", 1, 2, true, ""},
+        RetryCase{"SamePasswordServerStartedMeanwhile", "", true, "", 1, 2, true, ""},
+        RetryCase{"WrongAgainWaitsAgain", "wrong", false, "still wrong", 2, 2, false,
+                  "still wrong"},
+        RetryCase{"PromptClosedWithoutOkKeepsWaiting", "wrong", false, nullptr, 1, 1, false,
+                  "wrong"}),
+    [](const ::testing::TestParamInfo<RetryCase>& info) { return std::string(info.param.name); });

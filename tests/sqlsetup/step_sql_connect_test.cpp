@@ -12,11 +12,14 @@ TEST_F(SqlSetupTest, ConnectFindsTheDataDirectoryAndRenewsSysInfo) {
   EXPECT_TRUE(form_->oSQLServer->Connected());
 }
 
-TEST_F(SqlSetupTest, FailedConnectionIsReportedAndTheStepRepeatsOnTheSameObject) {
+// A failed connection is reported once and marked for the sequencer, which
+// waits; the step run again uses the same object and clears the mark.
+TEST_F(SqlSetupTest, FailedConnectionIsReportedOnceAndTheStepRunsAgainOnTheSameObject) {
   SetupState.sSQLPassword = "wrong";
   form_->iStep = 8;
   EXPECT_TRUE(form_->StepSQLConnect());
   EXPECT_EQ(7, form_->iStep);
+  EXPECT_TRUE(form_->iConnectFailed);
   ASSERT_EQ(1u, backend_->MessageBoxes().size());
   const auto& box = backend_->MessageBoxes()[0];
   EXPECT_EQ("Could not connect to SQL Server. Please try again", box.text);
@@ -30,6 +33,7 @@ TEST_F(SqlSetupTest, FailedConnectionIsReportedAndTheStepRepeatsOnTheSameObject)
   SetupState.sSQLPassword = "";
   Connect();
   EXPECT_EQ(firstObject, form_->oSQLServer);
+  EXPECT_FALSE(form_->iConnectFailed);
   EXPECT_EQ(1u, backend_->MessageBoxes().size());
 }
 
@@ -38,6 +42,7 @@ TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
   form_->iStep = 8;
   form_->StepSQLConnect();
   EXPECT_EQ(7, form_->iStep);
+  EXPECT_TRUE(form_->iConnectFailed);
 
   SetupState.sMachineName = "VELMORA01";
   std::ofstream(machine_.Folder() / "machine.ini", std::ios::trunc)
@@ -46,6 +51,7 @@ TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
   form_->iStep = 8;
   form_->StepSQLConnect();
   EXPECT_EQ(7, form_->iStep);
+  EXPECT_TRUE(form_->iConnectFailed);
   EXPECT_EQ((std::vector<std::string>{"Could not connect to SQL Server. Please try again",
                                       "Could not connect to SQL Server. Please try again"}),
             MessageTexts());

@@ -16,6 +16,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"
 #include "support/HostFiles.h"
+#include "support/PasswordPrompt.h"
 #include "support/RegistryReadBack.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr char kMachineName[] = "WEB01";
 constexpr char kSaPassword[] = "Kit#Pass1";
+constexpr char kConnectFailed[] = "Could not connect to SQL Server. Please try again";
 
 // The sa password must be known before the machine's catalogue is made.
 struct SaPasswordSetting {
@@ -71,6 +73,32 @@ class Installation : public SaPasswordSetting, public WizardTest {
       }
     }
     return out;
+  }
+
+  // The failure boxes of the connection shown so far.
+  int FailureBoxes() const {
+    return static_cast<int>(
+        std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
+                      [](const auto& box) { return box.text == kConnectFailed; }));
+  }
+
+  // The status texts of the copy, one per file copied.
+  size_t CopyStatusTexts() const {
+    return static_cast<size_t>(std::count_if(ui.Log().begin(), ui.Log().end(), [](const auto& l) {
+      return l.rfind("Label8: Copying ", 0) == 0;
+    }));
+  }
+
+  // The page after a failed connection: Next to try again, Back hidden, and
+  // the connection not under way.
+  void ExpectWaitingForTheUser() const {
+    EXPECT_EQ(form->iStep, 7);
+    EXPECT_TRUE(form->NextBtn.Visible());
+    EXPECT_FALSE(form->BackBtn.Visible());
+    EXPECT_EQ(form->Label1.Caption(),
+              "Could not connect to SQL Server.\r\rIf SQL Server is stopped, start it. Then click "
+              "on 'Next' to enter the SQL password and try again, or on 'Exit' to leave setup.");
+    EXPECT_EQ(form->Label8.Caption(), "SQL Server connection failed");
   }
 
   bool SqlObjectsExist(const std::vector<std::string>& devices,
@@ -190,26 +218,20 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   EXPECT_TRUE(ui.MessageBoxes().empty());
 }
 
-TEST_F(Installation, RepeatsAFailedConnectionWithoutDeepeningTheStack) {
-  // The service is stopped: every connection fails until a user starts it.
+// The service is stopped: Next on the page that waits tries again, with the
+// same login and the same password typed at the prompt, until the service
+// has been started. The copy is not repeated, the server object is the same
+// throughout, and the retries, each a click of its own, do not nest.
+TEST_F(Installation, RetriesAfterAFailedConnectionNeitherRepeatTheCopyNorNest) {
   SetMachineSetting("sqlserver", "running", "no");
-  int failures = 0;
+  constexpr int kRetries = 50;
   std::vector<uintptr_t> depths;
   std::function<void()> watch = [&] {
     char marker = 0;
-    int shown = static_cast<int>(
-        std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(), [](const auto& box) {
-          return box.text == "Could not connect to SQL Server. Please try again";
-        }));
-    if (shown > failures) {
-      failures = shown;
+    if (FailureBoxes() > static_cast<int>(depths.size())) {
       depths.push_back(reinterpret_cast<uintptr_t>(&marker));
     }
-    if (failures < 200) {
-      ui.QueueDuringWork(watch);
-    } else {
-      SetMachineSetting("sqlserver", "running", "yes");
-    }
+    ui.QueueDuringWork(watch);
   };
   ToStopIISNotice(kSaPassword);
   ui.QueueAction([&] {
@@ -217,59 +239,81 @@ TEST_F(Installation, RepeatsAFailedConnectionWithoutDeepeningTheStack) {
     form->NextBtn.RaiseClick();
   });
   EXPECT_FALSE(Run());
+  ASSERT_EQ(FailureBoxes(), 1);
+  const platform::SQLServer* server = form->oSQLServer.get();
+  for (int i = 0; i < kRetries; ++i) {
+    Next();
+    QueuePasswordTyped(ui, kSaPassword);
+  }
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(FailureBoxes(), 1 + kRetries);
+  ExpectWaitingForTheUser();
 
-  EXPECT_EQ(failures, 200);
+  SetMachineSetting("sqlserver", "running", "yes");
+  Next();
+  QueuePasswordTyped(ui, kSaPassword);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(FailureBoxes(), 1 + kRetries);
   EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(form->oSQLServer.get(), server);
   EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
-  const auto& box = *std::find_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
-                                  [](const auto& b) { return b.text.rfind("Could not", 0) == 0; });
-  EXPECT_EQ(box.title, "Velmora Sorn Server Setup Program");
-  EXPECT_EQ(box.buttons, platform::MB_OK);
-  // Each failure is followed by the step's own status, then the step again.
-  SplitLog log = Split();
-  auto at = std::find(log.rest.begin(), log.rest.end(),
-                      "MsgBox: Could not connect to SQL Server. Please try again");
-  ASSERT_NE(at, log.rest.end());
-  EXPECT_EQ(*(at + 1), "Label8: Establishing Connection to SQL Server");
-  EXPECT_EQ(*(at + 2), "Percentage: 18%");
-  // The sequencer went round a loop: the frames did not pile up.
-  ASSERT_EQ(depths.size(), 200u);
+  EXPECT_EQ(CopyStatusTexts(), kKitFiles.size());
+  ASSERT_EQ(depths.size(), static_cast<size_t>(1 + kRetries));
   auto [low, high] = std::minmax_element(depths.begin(), depths.end());
   EXPECT_LT(*high - *low, 256u);
 }
 
-TEST_F(Installation, AWrongPasswordRepeatsUntilExitIsConfirmed) {
+// A mistyped password is corrected at the prompt, and the installation goes
+// on with it to the end; the batch files receive the corrected one.
+TEST_F(Installation, AMistypedPasswordIsCorrectedAtThePromptAndTheInstallationCompletes) {
   ToStopIISNotice("wrong");
-  int failures = 0;
-  std::function<void()> exitAfterThree = [&] {
-    failures = static_cast<int>(
-        std::count_if(ui.MessageBoxes().begin(), ui.MessageBoxes().end(),
-                      [](const auto& b) { return b.text.rfind("Could not", 0) == 0; }));
-    if (failures == 3) {
-      ui.QueueAnswer(platform::IDNO);
-      ui.QueueAnswer(platform::IDYES);
-      form->ExitBtn.RaiseClick();  // No: the attempts go on
-      form->ExitBtn.RaiseClick();  // Yes: the program ends inside the step
-    } else {
-      ui.QueueDuringWork(exitAfterThree);
-    }
-  };
-  ui.QueueAction([&] {
-    ui.QueueDuringWork(exitAfterThree);
-    form->NextBtn.RaiseClick();
-  });
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  ExpectWaitingForTheUser();
+
+  Next();
+  QueuePasswordTyped(ui, kSaPassword);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
+  EXPECT_EQ(CopyStatusTexts(), kKitFiles.size());
+  EXPECT_EQ(ReadHostFile(platform::HostPath("C:\\WebApp\\Scripts\\args.txt")),
+            "C:\\Kit\\Site\nC:\\WebApp\nSA\n" + std::to_string(sizeof kSaPassword - 1) +
+                "\nfull\n");
+  // Neither password was shown anywhere; the prompt showed only "*".
+  for (const auto& c : ui.Captions()) {
+    EXPECT_EQ(c.text.find(kSaPassword), std::string::npos) << c.control;
+    EXPECT_EQ(c.text.find("wrong"), std::string::npos) << c.control;
+  }
+}
+
+// One ordinary click on Exit leaves the page that waits, with the usual
+// question; No keeps waiting, and nothing is tried meanwhile.
+TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
+  ToStopIISNotice("wrong");
+  Next();
+  EXPECT_FALSE(Run());
+  ExpectWaitingForTheUser();
+
+  ui.QueueAnswer(platform::IDNO);
+  ui.QueueClick(form->ExitBtn);
+  EXPECT_FALSE(Run());
+  ExpectWaitingForTheUser();
+  ui.QueueAnswer(platform::IDYES);
+  ui.QueueClick(form->ExitBtn);
   EXPECT_TRUE(Run());
-  // The failed connection had lowered the step when Exit came.
-  EXPECT_EQ(form->iStep, 7);
-  EXPECT_EQ(failures, 3);
+
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{kConnectFailed, "Do you want to exit setup?",
+                                      "Do you want to exit setup?"}));
+  EXPECT_EQ(ui.MessageBoxes().back().title, "Exit Setup?");
   EXPECT_EQ(form->oSQLServer, nullptr);
   // The copy is done and stays; nothing of the later steps happened.
   EXPECT_TRUE(fs::exists(platform::HostPath("C:\\WebApp\\index.htm")));
   EXPECT_FALSE(registry_test::KeyExists("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"));
-  std::vector<std::string> texts = MessageTexts();
-  std::vector<std::string> last(texts.end() - 2, texts.end());
-  EXPECT_EQ(last,
-            (std::vector<std::string>{"Do you want to exit setup?", "Do you want to exit setup?"}));
 }
 
 TEST_F(Installation, ExitConfirmedDuringTheCopyEndsAtOnce) {

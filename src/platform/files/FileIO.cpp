@@ -137,7 +137,7 @@ void DeleteFile(std::string_view windowsPath) {
   const std::filesystem::path host = HostPath(windowsPath);
   struct stat st;
   if (::lstat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
-  if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);  // Kill removes files only
+  if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);  // files only
   if (!S_ISLNK(st.st_mode) && IsReadOnly(st)) RaiseRuntimeFailure(kPathFileAccessError);
   if (::unlink(host.c_str()) != 0) RaiseForErrno(errno, host);
 }

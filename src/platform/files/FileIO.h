@@ -31,11 +31,11 @@ class LineReader {
 std::string ReadWholeFile(std::string_view windowsPath);
 // Writes the file whole; never leaves it half written (write beside, rename).
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
-void DeleteFile(std::string_view windowsPath);      // the classic Kill
-int64_t FileLength(std::string_view windowsPath);   // the classic FileLen
+void DeleteFile(std::string_view windowsPath);      // a file only, never a folder
+int64_t FileLength(std::string_view windowsPath);   // in bytes
 bool FolderExists(std::string_view windowsPath);
 bool PathExists(std::string_view windowsPath);
-void MakeFolder(std::string_view windowsPath);      // the classic MkDir
+void MakeFolder(std::string_view windowsPath);      // one level; the parent must exist
 
 // Attributes as Windows keeps them (FILE_ATTRIBUTE_*): read-only is the
 // host's write permission; hidden, system and archive live in user.DOSATTRIB.

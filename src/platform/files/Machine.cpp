@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/files/ComputerName.h"
 #include "platform/files/HostNames.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -22,7 +23,7 @@ std::unique_ptr<Machine>& CurrentSlot() {
   return current;
 }
 
-// A classic master device of 25 MB, kept sparse so that it costs no space.
+// A master device of 25 MB, kept sparse so that it costs no space.
 constexpr off_t kMasterDeviceBytes = 25 * 1024 * 1024;
 
 const char kDefaultIni[] =
@@ -30,6 +31,7 @@ const char kDefaultIni[] =
     "\n"
     "[machine]\n"
     "; Empty: the host name (first label, upper case, at most 15 characters).\n"
+    "; Else at most 15 letters, digits and hyphens.\n"
     "computer_name=\n"
     "windows_directory=C:\\WINNT\n"
     "\n"
@@ -110,6 +112,12 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
     std::string value = Trim(line.substr(equals + 1));
     if (section.empty()) fault("a setting before the first section.");
     if (section == "machine" && key == "computer_name") {
+      // Refused here, not cut or mended later: the name is written into
+      // batch files that run, and a name the user did not mean must not
+      // reach them.
+      if (!value.empty() && !IsComputerName(value))
+        fault("computer_name must be at most 15 letters A to Z, digits and hyphens, neither "
+              "beginning nor ending with a hyphen nor digits alone (empty: the host name).");
       settings.computerName = value;
     } else if (section == "machine" && key == "windows_directory") {
       if (value.size() < 3 || value[1] != ':') fault("windows_directory must be like C:\\WINNT.");

@@ -77,7 +77,8 @@ std::string ProgramFolder() {
 
 void SetProgramFolder(std::string_view windowsPath) {
   std::string folder(windowsPath);
-  // Without a trailing backslash, except at a drive root ("C:\"), as App.Path.
+  // Kept without a trailing backslash, except at a drive root ("C:\"), so that
+  // callers always add one before a file name.
   while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   ProgramFolderOverride() = folder;
 }

@@ -20,7 +20,7 @@ std::filesystem::path HostPath(std::string_view windowsPath);
 std::string WindowsPath(const std::filesystem::path& hostPath);
 
 // The program's own folder in Windows form, without a trailing backslash
-// (the classic App.Path): the executable's folder, unless a test set it.
+// except at a drive root: the executable's folder, unless a test set it.
 std::string ProgramFolder();
 void SetProgramFolder(std::string_view windowsPath);
 

@@ -5,23 +5,19 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files/ComputerName.h"
 #include "platform/files/Machine.h"
-#include "platform/runtime/Text.h"
 
 namespace {
 
-// NetBIOS names are at most 15 characters.
-constexpr size_t kMaxComputerName = 15;
-
+// machine.ini's name was checked when the machine started; a host name is
+// made into one, so the name always fits the rule.
 std::string ComputerName() {
   const std::string& configured = platform::Machine::Current().Settings().computerName;
   if (!configured.empty()) return configured;
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) return "LOCALHOST";
-  std::string name = host;
-  name = name.substr(0, name.find('.'));
-  if (name.size() > kMaxComputerName) name.resize(kMaxComputerName);
-  return platform::UCase(name);
+  return platform::ComputerNameFromHostName(host);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include "platform/win32/Types.h"
 
-// The setting computerName, else the host name: first label, upper case, at
-// most 15 characters. *nSize: in the buffer's size, out the length written.
+// The setting computerName, else the name the host name gives (both follow
+// the rule of ComputerName.h). *nSize: in the buffer's size, out the length written.
 BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize);
 
 // The Windows directory ("C:\WINNT"); the length copied, or the size needed

@@ -10,8 +10,9 @@
 
 namespace platform::consoles {
 
-// Enters a started process; `hasConsole` for batches, which own a console
-// window until their process ends. Starts the waiter that reaps it.
+// Enters a started process; `hasConsole` for batches, whose process is their
+// console host (ConsoleHost.h), so the window stays while any process of the
+// batch runs. Starts the waiter that reaps it.
 void AddTask(pid_t pid, bool hasConsole);
 
 bool TaskRunning(pid_t pid);

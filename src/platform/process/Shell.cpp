@@ -6,13 +6,17 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
+#include "platform/process/CommandLine.h"
+#include "platform/process/ConsoleHost.h"
 #include "platform/process/ConsoleWindows.h"
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
@@ -29,18 +33,37 @@ bool IsBatchFile(const std::string& windowsPath) {
   return kind == ".bat" || kind == ".cmd";
 }
 
-std::filesystem::path ProgramHostPath(const std::string& windowsPath) {
+// The host path of the file a Windows path names; empty when it names none:
+// an unknown drive, a relative path, a name the host cannot hold, a folder.
+std::filesystem::path ProgramFile(const std::string& windowsPath) {
   std::filesystem::path host;
   try {
     host = HostPath(windowsPath);
   } catch (const Failure&) {
-    // An unknown drive, a relative path or an unholdable name: the program
-    // cannot be found, as Windows would say of it.
-    RaiseRuntimeFailure(kFileNotFound);
+    return {};
   }
   std::error_code error;
-  if (!std::filesystem::is_regular_file(host, error)) RaiseRuntimeFailure(kFileNotFound);
+  if (!std::filesystem::is_regular_file(host, error)) return {};
   return host;
+}
+
+// The path the batch interpreter setting names, searched on the host's PATH
+// when it holds no slash; empty when there is no such program.
+std::string InterpreterPath(const std::string& interpreter) {
+  if (interpreter.empty() || interpreter.find('/') != std::string::npos) return interpreter;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path != nullptr && *path != '\0' ? path : "/bin:/usr/bin";
+  while (true) {
+    const size_t colon = folders.find(':');
+    const std::string folder(folders.substr(0, colon));
+    const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + interpreter;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error) &&
+        ::access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+    if (colon == std::string_view::npos) return {};
+    folders.remove_prefix(colon + 1);
+  }
 }
 
 // Starts argv[0] (searched on the host's PATH when it holds no slash) with
@@ -83,19 +106,30 @@ pid_t Spawn(const std::vector<std::string>& argv) {
 // The window style has no effect on the host: console windows are not drawn,
 // and every batch owns its console whether shown or hidden, as on Windows.
 double Shell(std::string_view commandLine, WindowStyle /*style*/) {
-  const std::vector<std::string> words = SplitCommandLine(commandLine);
-  if (words.empty() || words[0].empty()) RaiseRuntimeFailure(kInvalidProcedureCall);
+  const std::vector<ProgramChoice> choices = ProgramChoices(commandLine);
+  if (choices.empty() || choices.front().program.empty())
+    RaiseRuntimeFailure(kInvalidProcedureCall);
 
-  const std::filesystem::path program = ProgramHostPath(words[0]);
-  const bool batch = IsBatchFile(words[0]);
+  // The first choice that names a file is the program, as Windows takes it.
+  const ProgramChoice* chosen = nullptr;
+  std::filesystem::path program;
+  for (const ProgramChoice& choice : choices) {
+    program = ProgramFile(choice.program);
+    if (!program.empty()) {
+      chosen = &choice;
+      break;
+    }
+  }
+  if (chosen == nullptr) RaiseRuntimeFailure(kFileNotFound);
+  const bool batch = IsBatchFile(chosen->program);
 
   std::vector<std::string> argv;
-  if (batch) argv.push_back(Machine::Current().Settings().batchInterpreter);
+  if (batch) argv.push_back(InterpreterPath(Machine::Current().Settings().batchInterpreter));
   argv.push_back(program.string());
-  for (size_t i = 1; i < words.size(); ++i) argv.push_back(ToUtf8(words[i]));
+  for (const std::string& argument : SplitArguments(chosen->rest)) argv.push_back(ToUtf8(argument));
   if (argv[0].empty()) RaiseRuntimeFailure(kInvalidProcedureCall);
 
-  const pid_t pid = Spawn(argv);
+  const pid_t pid = batch ? StartInConsole(argv[0], argv) : Spawn(argv);
   if (pid <= 0) RaiseRuntimeFailure(kInvalidProcedureCall);
   consoles::AddTask(pid, batch);
   return static_cast<double>(pid);

@@ -8,7 +8,7 @@ Failure::Failure(int32_t number, std::string source, std::string description)
     : number_(number), source_(std::move(source)), description_(std::move(description)) {}
 
 std::string RuntimeErrorDescription(int32_t number) {
-  // The texts users of such programs know from the runtime's message boxes.
+  // The standard texts of the runtime failures, as message boxes show them.
   switch (number) {
     case 3: return "Return without GoSub";
     case 5: return "Invalid procedure call or argument";

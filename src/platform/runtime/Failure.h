@@ -44,7 +44,7 @@ class Failure : public std::exception {
   std::string description_;
 };
 
-// The description a user of such programs knows for a runtime error number;
+// The standard description of a runtime failure number;
 // "Application-defined or object-defined error" for numbers it does not know.
 std::string RuntimeErrorDescription(int32_t number);
 

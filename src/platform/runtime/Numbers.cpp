@@ -40,8 +40,8 @@ Int RoundChecked(double value) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
-  // Blanks and tabs anywhere are passed over, as the classic Val does; the
-  // number ends at the first character that cannot continue it.
+  // Blanks and tabs anywhere are passed over, also between sign and digits;
+  // the number ends at the first character that cannot continue it.
   std::string collected;
   size_t i = 0;
   auto skip = [&] {

@@ -28,10 +28,10 @@ bool NamesThisServer(const std::string& serverName) {
 }
 
 [[noreturn]] void RaiseNotFound(const std::string& name, const char* collection) {
-  RaiseDmoMessage(kSqlDmoNotFound,
-                  "The name '" + name + "' was not found in the " + collection +
-                      " collection. If the name is a qualified name, use [] to separate various "
-                      "parts of the name, and try again.");
+  RaiseObjectMessage(kSqlNameNotInCollection,
+                     "The name '" + name + "' was not found in the " + collection +
+                         " collection. If the name is a qualified name, use [] to separate various "
+                         "parts of the name, and try again.");
 }
 
 void Execute(SQLServerSession& session, const std::string& statement) {
@@ -96,9 +96,9 @@ void DatabaseCollection::Refresh() {
 
 void Device::RefuseChangeOnServer(const char* property) const {
   if (onServer_) {
-    RaiseDmoMessage(kSqlDmoReadOnlyProperty,
-                    std::string("The property ") + property +
-                        " cannot be changed for a device that exists on the server.");
+    RaiseObjectMessage(kSqlReadOnlyProperty,
+                       std::string("The property ") + property +
+                           " cannot be changed for a device that exists on the server.");
   }
 }
 
@@ -147,8 +147,8 @@ Device DeviceCollection::Item(const std::string& name) const {
 
 void DeviceCollection::Add(Device& device) {
   if (device.onServer_) {
-    RaiseDmoMessage(kSqlDmoReadOnlyProperty,
-                    "The device '" + device.Name() + "' is already part of a collection.");
+    RaiseObjectMessage(kSqlReadOnlyProperty,
+                       "The device '" + device.Name() + "' is already part of a collection.");
   }
   session_->AddDevice({device.Name(), device.PhysicalLocation(), device.Size(), device.Type()});
   device.onServer_ = true;
@@ -166,11 +166,10 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
                         std::optional<std::string> hostName,
                         std::optional<bool> trustedConnection) {
   if (!NamesThisServer(serverName) || !Machine::Current().Settings().sqlServerRunning) {
-    RaiseDriverMessage(kSqlServerNotFound, "08001",
-                       "[DBNMPNTW]SQL Server does not exist or access denied.");
+    RaiseObjectMessage(kSqlServerNotFound, "SQL Server does not exist or access denied.");
   }
   if (trustedConnection.value_or(false)) {
-    RaiseServerMessage(kSqlTrustedLoginFailed, "28000",
+    RaiseServerMessage(kSqlTrustedLoginFailed,
                        "Login failed for user '(null)'. Reason: Not associated with a trusted "
                        "SQL Server connection.");
   }
@@ -178,7 +177,7 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
   if (loginTimeoutSeconds && *loginTimeoutSeconds > 0) timeout = *loginTimeoutSeconds;
   auto session = std::make_shared<SQLServerSession>(timeout * 1000);
   if (!session->LoginMatches(login, password)) {
-    RaiseServerMessage(kSqlLoginFailed, "28000", "Login failed for user '" + login + "'.");
+    RaiseServerMessage(kSqlLoginFailed, "Login failed for user '" + login + "'.");
   }
   // A new connection replaces the old one; objects read through the old one
   // keep it until they are let go.
@@ -196,8 +195,8 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
 
 std::shared_ptr<SQLServerSession> SQLServer::RequireSession() const {
   if (!session_) {
-    RaiseDmoMessage(kSqlDmoNotConnected,
-                    "This object is not connected to a server. Connect before using it.");
+    RaiseObjectMessage(kSqlNotConnected,
+                       "This object is not connected to a server. Connect before using it.");
   }
   return session_;
 }

@@ -22,13 +22,14 @@ namespace platform {
 
 class SQLServerSession;  // one open connection to the catalogue
 
-// Message numbers of the failures the server raises.
+// Message numbers of the failures the server and its administration objects
+// raise.
 enum SQLServerMessage : int32_t {
-  kSqlServerNotFound = 17,        // no server of that name, or service stopped
-  kSqlUnclosedQuote = 105,        // string literal without its closing quote
-  kSqlIdentifierTooLong = 103,    // names are at most 30 characters
-  kSqlIncorrectSyntax = 170,      // "Line 1: Incorrect syntax near '...'."
-  kSqlDatabaseNotFound = 911,     // LOAD of a database that does not exist
+  kSqlServerNotFound = 17,      // no server of that name, or service stopped
+  kSqlUnclosedQuote = 105,      // string literal without its closing quote
+  kSqlIdentifierTooLong = 103,  // names are at most 30 characters
+  kSqlIncorrectSyntax = 170,    // "Line 1: Incorrect syntax near '...'."
+  kSqlDatabaseNotFound = 911,   // LOAD of a database that does not exist
   kSqlDatabaseExists = 1801,
   kSqlDeviceSizeTooSmall = 1802,  // a database fragment below 1 MB
   kSqlDeviceFull = 1803,          // not enough free space on a device
@@ -39,13 +40,13 @@ enum SQLServerMessage : int32_t {
   kSqlDeviceExists = 5008,
   kSqlDeviceSizeOutOfRange = 5006,
   kSqlDeviceTypeUnknown = 5009,
-  kSqlCreateFileError = 5123,     // the device file exists or its folder is missing
+  kSqlCreateFileError = 5123,  // the device file exists or its folder is missing
   kSqlNotAnIdentifier = 15253,
   kSqlLoginFailed = 18456,
   kSqlTrustedLoginFailed = 18452,
-  kSqlDmoNotConnected = 21528,
-  kSqlDmoNotFound = 21776,        // "The name '...' was not found in the ... collection."
-  kSqlDmoReadOnlyProperty = 21777,
+  kSqlNotConnected = 21528,
+  kSqlNameNotInCollection = 21776,  // "The name '...' was not found in the ... collection."
+  kSqlReadOnlyProperty = 21777,
 };
 
 // Device sizes, in MB, that a device may have.

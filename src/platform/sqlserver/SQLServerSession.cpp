@@ -45,12 +45,10 @@ bool IsSystemDatabase(const std::string& name) {
   const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   const std::string file = Machine::Current().CataloguePath().string();
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-    RaiseServerMessage(1222, "HYT00",
-                       "Lock request time out period exceeded (catalogue " + file + ").");
+    RaiseServerMessage(1222, "Lock request time out period exceeded (catalogue " + file + ").");
   }
-  RaiseServerMessage(823, "HY000",
-                     "I/O error (" + detail + ") detected during access of the catalogue " +
-                         file + ".");
+  RaiseServerMessage(
+      823, "I/O error (" + detail + ") detected during access of the catalogue " + file + ".");
 }
 
 // A prepared statement with its parameters bound by position from 1.
@@ -212,7 +210,7 @@ std::string WindowsErrorText(int error) {
 }
 
 [[noreturn]] void RaiseCreateFileError(int error, const std::string& location) {
-  RaiseServerMessage(kSqlCreateFileError, "42000",
+  RaiseServerMessage(kSqlCreateFileError,
                      "CREATE FILE encountered operating system error " + WindowsErrorText(error) +
                          " while attempting to open or create the physical file '" + location +
                          "'.");
@@ -231,9 +229,8 @@ SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
     db_ = nullptr;
     const std::string detail = failed ? sqlite3_errmsg(failed) : sqlite3_errstr(rc);
     sqlite3_close(failed);
-    RaiseServerMessage(823, "HY000", "I/O error (" + detail +
-                                         ") detected during access of the catalogue " +
-                                         file.string() + ".");
+    RaiseServerMessage(823, "I/O error (" + detail + ") detected during access of the catalogue " +
+                                file.string() + ".");
   }
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   try {
@@ -330,18 +327,17 @@ std::vector<DeviceRecord> SQLServerSession::ReadDevices() {
 
 void SQLServerSession::AddDevice(const DeviceRecord& device) {
   if (!IsSqlIdentifier(device.name)) {
-    RaiseServerMessage(kSqlNotAnIdentifier, "42000",
-                       "'" + device.name + "' is not a valid identifier.");
+    RaiseServerMessage(kSqlNotAnIdentifier, "'" + device.name + "' is not a valid identifier.");
   }
   if (device.sizeMB < kMinDeviceSizeMB || device.sizeMB > kMaxDeviceSizeMB) {
-    RaiseServerMessage(kSqlDeviceSizeOutOfRange, "42000",
-                       "The size of device '" + device.name + "' (" +
-                           std::to_string(device.sizeMB) + " MB) is out of range. It must be from " +
-                           std::to_string(kMinDeviceSizeMB) + " to " +
-                           std::to_string(kMaxDeviceSizeMB) + " MB.");
+    RaiseServerMessage(kSqlDeviceSizeOutOfRange, "The size of device '" + device.name + "' (" +
+                                                     std::to_string(device.sizeMB) +
+                                                     " MB) is out of range. It must be from " +
+                                                     std::to_string(kMinDeviceSizeMB) + " to " +
+                                                     std::to_string(kMaxDeviceSizeMB) + " MB.");
   }
   if (device.type != kDatabaseDevice && device.type != kDiskDumpDevice) {
-    RaiseServerMessage(kSqlDeviceTypeUnknown, "42000",
+    RaiseServerMessage(kSqlDeviceTypeUnknown,
                        "Device type " + std::to_string(device.type) +
                            " is not known. Use 0 for a database device or 2 for a disk dump "
                            "device.");
@@ -352,7 +348,7 @@ void SQLServerSession::AddDevice(const DeviceRecord& device) {
     Query exists(db_, "SELECT name FROM devices WHERE name = ?");
     exists.Bind(1, device.name);
     if (exists.Step()) {
-      RaiseServerMessage(kSqlDeviceExists, "42000",
+      RaiseServerMessage(kSqlDeviceExists,
                          "Device '" + FromCatalogue(exists.Text(0)) + "' already exists.");
     }
   }
@@ -393,7 +389,7 @@ void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) 
     Query exists(db_, "SELECT name FROM databases WHERE name = ?");
     exists.Bind(1, statement.name);
     if (exists.Step()) {
-      RaiseServerMessage(kSqlDatabaseExists, "42000",
+      RaiseServerMessage(kSqlDatabaseExists,
                          "Database '" + FromCatalogue(exists.Text(0)) + "' already exists.");
     }
   }
@@ -404,17 +400,16 @@ void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) 
     Query device(db_, "SELECT name, size_mb, type FROM devices WHERE name = ?");
     device.Bind(1, fragment.device);
     if (!device.Step()) {
-      RaiseServerMessage(kSqlNoSuchDevice, "42000",
-                         "Could not find a database device named '" + fragment.device +
-                             "'. CREATE DATABASE failed.");
+      RaiseServerMessage(kSqlNoSuchDevice, "Could not find a database device named '" +
+                                               fragment.device + "'. CREATE DATABASE failed.");
     }
     const std::string name = device.Text(0);
     if (device.Int(2) != kDatabaseDevice) {
-      RaiseServerMessage(kSqlNoSuchDevice, "42000",
+      RaiseServerMessage(kSqlNoSuchDevice,
                          "Device '" + name + "' is not a database device. CREATE DATABASE failed.");
     }
     if (fragment.sizeMB < 1) {
-      RaiseServerMessage(kSqlDeviceSizeTooSmall, "42000",
+      RaiseServerMessage(kSqlDeviceSizeTooSmall,
                          "CREATE DATABASE failed. The size given for device '" + name +
                              "' must be at least 1 MB.");
     }
@@ -432,7 +427,7 @@ void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) 
     used.Step();
     const int64_t freeMB = used.Int(0);
     if (megabytes > freeMB) {
-      RaiseServerMessage(kSqlDeviceFull, "42000",
+      RaiseServerMessage(kSqlDeviceFull,
                          "CREATE DATABASE failed. Could not allocate enough disk space for a new "
                          "database on the named disks. Device '" +
                              FromCatalogue(device) + "' has " + std::to_string(freeMB) +
@@ -464,9 +459,8 @@ void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
                    "WHERE f.database = d.name) FROM databases d WHERE d.name = ?");
     database.Bind(1, statement.name);
     if (!database.Step()) {
-      RaiseServerMessage(kSqlDatabaseNotFound, "42000",
-                         "Attempt to locate entry in Sysdatabases for database '" +
-                             statement.name +
+      RaiseServerMessage(kSqlDatabaseNotFound,
+                         "Attempt to locate entry in Sysdatabases for database '" + statement.name +
                              "' by name failed - no entry found under that name. Make sure that "
                              "name is entered properly.");
     }
@@ -474,12 +468,12 @@ void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
     databaseMB = database.Int(1);
   }
   if (IsSystemDatabase(name)) {
-    RaiseServerMessage(kSqlSystemDatabaseLoad, "42000",
+    RaiseServerMessage(kSqlSystemDatabaseLoad,
                        "LOAD DATABASE cannot load the system database '" + name + "'.");
   }
 
   auto cannotOpen = [&]() {
-    RaiseServerMessage(kSqlCannotOpenDump, "42000",
+    RaiseServerMessage(kSqlCannotOpenDump,
                        "Cannot open backup device '" + statement.dumpPath +
                            "'. Device error or device off line. See the SQL Server error log "
                            "for more details.");
@@ -496,9 +490,8 @@ void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
   if (error) cannotOpen();
   if (bytes > databaseMB * kBytesPerMB) {
     const int64_t neededMB = (bytes + kBytesPerMB - 1) / kBytesPerMB;
-    RaiseServerMessage(kSqlDumpTooLarge, "42000",
-                       "Data on dump will not fit into current database. Need " +
-                           std::to_string(neededMB) + " Mbyte database.");
+    RaiseServerMessage(kSqlDumpTooLarge, "Data on dump will not fit into current database. Need " +
+                                             std::to_string(neededMB) + " Mbyte database.");
   }
   const std::string checksum = FileSha256(dump.string());
   if (checksum.empty()) cannotOpen();
@@ -526,7 +519,7 @@ void SQLServerSession::SetOption(const std::string& database, const char* option
     Query exists(db_, "SELECT 1 FROM databases WHERE name = ?");
     exists.Bind(1, database);
     if (!exists.Step()) {
-      RaiseServerMessage(kSqlDatabaseNotFound, "42000",
+      RaiseServerMessage(kSqlDatabaseNotFound,
                          "Attempt to locate entry in Sysdatabases for database '" + database +
                              "' by name failed - no entry found under that name. Make sure that "
                              "name is entered properly.");

@@ -1,6 +1,6 @@
-// The failures of the SQL Server, worded as the real server and its
-// administration objects word them, so that a user's message box reads as
-// it would on a Windows server.
+// The failures of the SQL Server. Each carries the server's message number,
+// the part that raised it (the server itself, or the administration objects
+// the program talks to) and the text the user reads in a message box.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +8,11 @@
 
 namespace platform {
 
-// A message of the server itself, passed on by the ODBC driver.
-[[noreturn]] void RaiseServerMessage(int32_t number, const char* sqlState,
-                                     const std::string& text);
+// A message of the server itself: a statement or a login it refused.
+[[noreturn]] void RaiseServerMessage(int32_t number, const std::string& text);
 
-// A message of the ODBC driver's network layer (no server to talk to).
-[[noreturn]] void RaiseDriverMessage(int32_t number, const char* sqlState,
-                                     const std::string& text);
-
-// A message of the administration objects themselves.
-[[noreturn]] void RaiseDmoMessage(int32_t number, const std::string& text);
+// A message of the administration objects: no server to reach, no
+// connection yet, a name missing from a collection, a property that is fixed.
+[[noreturn]] void RaiseObjectMessage(int32_t number, const std::string& text);
 
 }  // namespace platform

@@ -11,7 +11,6 @@ namespace platform {
 namespace {
 
 constexpr size_t kMaxIdentifierLength = 30;
-constexpr const char* kSyntaxState = "42000";
 
 enum class TokenKind { Word, Number, String, Symbol, End };
 
@@ -50,10 +49,9 @@ std::vector<Token> Tokenize(const std::string& text) {
       token.kind = TokenKind::Word;
       token.text = text.substr(start, i - start);
       if (token.text.size() > kMaxIdentifierLength) {
-        RaiseServerMessage(kSqlIdentifierTooLong, kSyntaxState,
-                           "The identifier that starts with '" +
-                               token.text.substr(0, kMaxIdentifierLength) +
-                               "' is too long. Maximum length is 30.");
+        RaiseServerMessage(kSqlIdentifierTooLong, "The identifier that starts with '" +
+                                                      token.text.substr(0, kMaxIdentifierLength) +
+                                                      "' is too long. Maximum length is 30.");
       }
     } else if (IsDigit(c)) {
       while (i < text.size() && IsDigit(text[i])) ++i;
@@ -77,7 +75,7 @@ std::vector<Token> Tokenize(const std::string& text) {
         token.text += text[i++];
       }
       if (!closed) {
-        RaiseServerMessage(kSqlUnclosedQuote, kSyntaxState,
+        RaiseServerMessage(kSqlUnclosedQuote,
                            "Line " + std::to_string(token.line) +
                                ": Unclosed quotation mark before the character string '" +
                                token.text + "'.");
@@ -189,9 +187,8 @@ class Parser {
     }
     const int line = near ? near->line : 1;
     const std::string text = near ? near->text : std::string();
-    RaiseServerMessage(kSqlIncorrectSyntax, kSyntaxState,
-                       "Line " + std::to_string(line) + ": Incorrect syntax near '" + text +
-                           "'.");
+    RaiseServerMessage(kSqlIncorrectSyntax,
+                       "Line " + std::to_string(line) + ": Incorrect syntax near '" + text + "'.");
   }
 
   std::vector<Token> tokens_;

@@ -1,5 +1,5 @@
-// The size of a picture file, read from its header alone: what the classic
-// picture loader accepts (Windows bitmaps, GIF and JPEG files) without
+// The size of a picture file, read from its header alone: the pictures a
+// form takes (Windows bitmaps, GIF and JPEG files) without
 // decoding the pixels, so that the scripted backend needs no image library.
 #pragma once
 

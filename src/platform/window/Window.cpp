@@ -58,8 +58,8 @@ void RunGuarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const Failure& failure) {
-    // Nothing below handled it: tell the user and end, as the runtime of
-    // such programs does. ProgramEnd is no Failure and passes untouched.
+    // Nothing below handled it: the program cannot go on safely, so it tells
+    // the user why and ends. ProgramEnd is no Failure and passes untouched.
     MsgBox(failure.Description(), MB_OK, App().title);
     EndProgram();
   }
@@ -368,7 +368,7 @@ void Form::SetMinMaxButtons(bool min, bool max) {
 }
 
 void Form::LoadPictureFile(std::string_view windowsPath) {
-  if (windowsPath.empty()) {  // LoadPicture("") clears the picture
+  if (windowsPath.empty()) {  // an empty path clears the picture
     picturePath_.clear();
     pictureWidth_ = pictureHeight_ = 0;
     PropertyChanged(nullptr);

@@ -314,7 +314,7 @@ class Form {
   bool MaxButton() const { return maxButton_; }
   void SetMinMaxButtons(bool min, bool max);
 
-  // The classic LoadPicture: fails with 53 "File not found" for a missing
+  // Shows the picture file; an empty path clears it. Fails with 53 "File not found" for a missing
   // file and 481 "Invalid picture" for a file that is no picture; drawn at
   // its own size from the top-left corner of the client area.
   void LoadPictureFile(std::string_view windowsPath);
@@ -440,7 +440,7 @@ void DoEvents();
 void RunGuarded(const std::function<void()>& handler);
 
 struct AppInfo {
-  std::string title = "VELMORA";  // App.Title, the title of message boxes
+  std::string title = "VELMORA";  // the application title, on message boxes
 };
 AppInfo& App();
 

@@ -192,7 +192,7 @@ int QtWindowBackend::ScreenHeightTwips() const {
 bool QtWindowBackend::PictureSize(const std::string& hostPath, int& width, int& height) {
   QImageReader reader(QString::fromStdString(hostPath));
   QByteArray format = reader.format();
-  // What the classic picture loader takes: bitmaps, GIF and JPEG files.
+  // The pictures a form takes: bitmaps, GIF and JPEG files.
   if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg") return false;
   QImage image = reader.read();
   if (image.isNull()) return false;
@@ -208,9 +208,9 @@ void StartQtWindowSystem(int& argc, char** argv) {
     // Lives until the process ends; End() exits without tearing it down.
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
-    // The classic look: raised buttons that sink when pressed, sunken boxes.
-    if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-      QApplication::setStyle(classic);
+    // Windows' own look: raised buttons that sink when pressed, sunken boxes.
+    if (QStyle* windowsStyle = QStyleFactory::create(QStringLiteral("Windows"))) {
+      QApplication::setStyle(windowsStyle);
     }
   }
   SetBackend(std::make_unique<qt::QtWindowBackend>());

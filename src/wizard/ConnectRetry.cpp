@@ -1,0 +1,39 @@
+// After a failed connection the installation waits at step 8 for the user:
+// Next asks for the SQL password (the same one tries again, for a server
+// started meanwhile; another one mends a mistyped password), Exit leaves.
+// Nothing before step 8 runs again, so the copy is not repeated.
+#include <string>
+
+#include "dialogs/frmGetPassword.h"
+#include "lister/SetupState.h"
+#include "wizard/frmInstaller.h"
+
+namespace {
+
+constexpr char CR = '\r';
+
+const std::string kConnectRetryText =
+    std::string("Could not connect to SQL Server.") + CR + CR +
+    "If SQL Server is stopped, start it. Then click on 'Next' to enter the SQL password and try "
+    "again, or on 'Exit' to leave setup.";
+
+}  // namespace
+
+void frmInstaller::ShowConnectRetryPage() {
+  Label1.SetCaption(kConnectRetryText);
+  // Back would lead to the stop-IIS notice and so to the copy again.
+  BackBtn.SetVisible(false);
+  NextBtn.SetVisible(true);
+  UpdateStatus("SQL Server connection failed", 0);  // the percentage stays
+}
+
+bool frmInstaller::AskPasswordForRetry() {
+  // The prompt starts empty and masks what is typed: the password is never
+  // shown, so the same one is typed again to keep it.
+  const std::string password = frmGetPassword::InputPassword(
+      "Please enter your SQL system administrator (SA) password for machine " +
+      SetupState.sMachineName + ":");
+  if (!frmGetPassword::ClosedByOK()) return false;
+  SetupState.sSQLPassword = password;
+  return true;
+}
