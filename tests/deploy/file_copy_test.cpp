@@ -63,6 +63,31 @@ TEST_F(FileCopyTest, CopiesEveryFileToItsRelativePathUnderTheUpperCaseDestinatio
   EXPECT_TRUE(Messages().empty());
 }
 
+// Names the code page cannot hold reach the step as the ANSI search gives
+// them, with '?' for each such character: such a file's copy fails with the
+// shell's own box and the step goes on; a dot name is passed over whatever
+// it holds, and a folder so named yields nothing.
+TEST_F(FileCopyTest, NamesOutsideTheCodePageAreListedButNotCopied) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/ok.htm", "ok");
+  Write("Kit/Site/\xE6\x97\xA5\xE6\x9C\xAC.htm", "japanese");
+  Write("Kit/Site/.\xE6\x97\xA5.htm", "dot");
+  Write("Kit/Site/\xE8\xB3\x87/inner.htm", "below");
+  SetupState.sDestFolder = "C:\\VELMORA";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(Read("VELMORA/ok.htm"), "ok");
+  std::vector<std::string> installed;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("VELMORA")))
+    installed.push_back(entry.path().filename().string());
+  EXPECT_EQ(installed, std::vector<std::string>{"ok.htm"});
+  EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying ok.htm", "Copying ??.htm"}));
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Cannot copy ??.htm: The system cannot find the file specified."});
+}
+
 TEST_F(FileCopyTest, DestinationFolderIsCreatedUnderItsUpperCaseName) {
   UseDescription("[appearance]\r\nrecursedir = Site\r\n");
   Write("Kit/Site/Sub/Page.htm", "x");

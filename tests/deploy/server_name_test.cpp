@@ -1,11 +1,6 @@
 // Step 13: the machine name written into the installed files.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -19,6 +14,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
 #include "platform/window/Window.h"
+#include "support/LockedEntries.h"
 
 namespace {
 
@@ -181,49 +177,60 @@ TEST_F(ServerNameTest, FileThatVanishedEndsTheProgramWithTheFailure) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"File not found"});
 }
 
-namespace {
+TEST_F(ServerNameTest, ANameOutsideTheCodePageDoesNotStopTheWalk) {
+  UseDescription(kDescription);
+  Write("VELMORA/\xE6\x97\xA5\xE6\x9C\xAC.txt", "%%SERVERNAME%%");
+  Write("VELMORA/.\xE6\x97\xA5.htm", "%%SERVERNAME%%");
+  Write("VELMORA/ok.htm", "%%SERVERNAME%%");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  SetupState.sMachineName = "WEBSRV1";
 
-// Makes a folder refuse new entries (write permission taken away; for root,
-// which ignores permissions, the immutable flag) or gives them back. False
-// where the host allows neither.
-bool LockFolder(const std::filesystem::path& folder, bool lock) {
-  if (::geteuid() != 0) {
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
-                                 lock ? std::filesystem::perm_options::remove
-                                      : std::filesystem::perm_options::add);
-    return true;
-  }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
+  MarkStatus();
+  EXPECT_TRUE(form_->StepServerName());
+
+  EXPECT_EQ(Read("VELMORA/ok.htm"), "WEBSRV1");
+  EXPECT_EQ(Read("VELMORA/.\xE6\x97\xA5.htm"), "%%SERVERNAME%%");
+  EXPECT_EQ(Sorted(StatusTexts()),
+            Sorted({"Renaming machine name to WEBSRV1 in all installed files",
+                    "Searching C:\\VELMORA\\??.txt", "Searching C:\\VELMORA\\ok.htm"}));
+  EXPECT_TRUE(Messages().empty());
 }
 
-}  // namespace
-
-TEST_F(ServerNameTest, FileThatCannotBeWrittenKeepsItsContentsAndEndsTheProgram) {
+TEST_F(ServerNameTest, AFolderThatRefusesNewEntriesHasItsFilesRewrittenInPlace) {
   UseDescription(kDescription);
-  Write("VELMORA/Locked/a.htm", "old %%SERVERNAME%%\r\n");
+  Write("VELMORA/Locked/a.htm", "old %%SERVERNAME%% and a longer tail\r\n");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   const std::filesystem::path locked = Host("VELMORA/Locked");
   if (!LockFolder(locked, true)) GTEST_SKIP() << "the host cannot lock a folder";
 
-  EXPECT_THROW(platform::RunGuarded([this] { form_->StepServerName(); }), platform::ProgramEnd);
+  const bool done = form_->StepServerName();
   LockFolder(locked, false);
+
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Read("VELMORA/Locked/a.htm"), "old WEBSRV1 and a longer tail\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ServerNameTest, FileThatCannotBeChangedKeepsItsContentsAndEndsTheProgram) {
+  UseDescription(kDescription);
+  Write("VELMORA/Locked/a.htm", "old %%SERVERNAME%%\r\n");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  SetupState.sMachineName = "WEBSRV1";
+  const std::filesystem::path locked = Host("VELMORA/Locked");
+  if (!LockFile(locked / "a.htm", true)) GTEST_SKIP() << "the host cannot lock a file";
+
+  EXPECT_THROW(platform::RunGuarded([this] { form_->StepServerName(); }), platform::ProgramEnd);
+  LockFile(locked / "a.htm", false);
 
   EXPECT_EQ(Read("VELMORA/Locked/a.htm"), "old %%SERVERNAME%%\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
                           std::filesystem::directory_iterator()),
             1);
-  ASSERT_EQ(Messages().size(), 1u);
-  // The machine's words for a folder that refuses the new file.
-  EXPECT_TRUE(Messages()[0] == "Path/File access error" || Messages()[0] == "Permission denied")
-      << Messages()[0];
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Path/File access error"});
 }
 
 TEST_F(ServerNameTest, DeleteFileQuietDeletesOrLeavesTheFileAsItWas) {

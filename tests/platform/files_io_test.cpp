@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -12,6 +15,8 @@
 #include "platform/win32/Types.h"
 #include "support/TestMachine.h"
 #include "support/Failures.h"
+#include "support/LockedEntries.h"
+#include "support/PipeWithoutWriter.h"
 
 using namespace platform;
 
@@ -83,6 +88,72 @@ TEST(FilesWholeFile, AReadOnlyFileIsNeitherWrittenNorDeleted) {
   SetFileAttributes("C:\\ro.txt", FILE_ATTRIBUTE_NORMAL);
   WriteWholeFile("C:\\ro.txt", "changed");
   EXPECT_EQ(ReadWholeFile("C:\\ro.txt"), "changed");
+}
+
+// Only a regular file up to a sane size is read whole or by lines: a pipe
+// would make the read wait for a writer, a device never end.
+TEST(FilesWholeFile, WhatIsNoRegularFileOrTooLargeCannotBeRead) {
+  TestMachine machine;
+  PipeWithoutWriter pipe(machine.DriveC() / "pipe.cfg");
+  ASSERT_TRUE(pipe.Made());
+  {
+    std::ofstream(machine.DriveC() / "huge.cfg");  // sparse: no blocks on disk
+  }
+  std::filesystem::resize_file(machine.DriveC() / "huge.cfg", (uintmax_t{256} << 20) + 1);
+  for (const char* path : {"C:\\pipe.cfg", "Z:\\dev\\zero", "C:\\huge.cfg"}) {
+    EXPECT_EQ(FailureNumber([path] { ReadWholeFile(path); }), kPathFileAccessError) << path;
+    EXPECT_EQ(FailureNumber([path] { LineReader r(path); }), kPathFileAccessError) << path;
+  }
+  EXPECT_FALSE(pipe.ReaderWaited());
+}
+
+// Temporary names are short, whatever the length of the file's own.
+TEST(FilesWholeFile, ANameOfTheLongestLengthIsWrittenAndRewritten) {
+  TestMachine machine;
+  const std::string name(255, 'n');
+  WriteWholeFile("C:\\" + name, "first");
+  WriteWholeFile("C:\\" + name, "second");
+  EXPECT_EQ(ReadWholeFile("C:\\" + name), "second");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(machine.DriveC()),
+                          std::filesystem::directory_iterator()),
+            3);  // MSSQL, WINNT and the file
+}
+
+TEST(FilesWholeFile, AFolderThatRefusesNewEntriesHasItsFileRewrittenInPlace) {
+  TestMachine machine;
+  PutHostFile(machine.DriveC() / "Locked" / "a.txt", "the old and longer contents");
+  if (!LockFolder(machine.DriveC() / "Locked", true)) GTEST_SKIP() << "cannot lock a folder";
+  const int written = FailureNumber([] { WriteWholeFile("C:\\Locked\\a.txt", "new"); });
+  const int made = FailureNumber([] { WriteWholeFile("C:\\Locked\\b.txt", "new"); });
+  LockFolder(machine.DriveC() / "Locked", false);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(ReadWholeFile("C:\\Locked\\a.txt"), "new");
+  EXPECT_EQ(made, kPathFileAccessError);  // a new file has no place to go
+}
+
+// A run that dies while it writes leaves its temporary file; the next run
+// that writes in that folder removes it, but never a live run's temporary
+// file (it holds the lock) nor a file of the user's.
+TEST(FilesWholeFile, TheNextWriteRemovesTemporaryFilesOfDeadRunsOnly) {
+  TestMachine machine;
+  const auto folder = machine.DriveC() / "Site";
+  const char* dead[] = {".velmora-a1B2c3.tmp", ".velmora-ZZZZZZ.tmp"};
+  const char* kept[] = {".velmora-live01.tmp", ".velmora-notes.txt", "x.velmora-a1B2c3.tmp",
+                        ".velmora-a1B2c3.tmp.bak", "index.htm"};
+  for (const char* name : dead) PutHostFile(folder / name, "half");
+  for (const char* name : kept) PutHostFile(folder / name, "mine");
+  std::filesystem::create_directory(folder / ".velmora-fold01.tmp");
+  const int live = ::open((folder / ".velmora-live01.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);  // as a writer that still runs holds it
+
+  WriteWholeFile("C:\\Site\\index.htm", "new");
+  ::close(live);
+
+  for (const char* name : dead) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / ".velmora-fold01.tmp"));
+  EXPECT_EQ(ReadWholeFile("C:\\Site\\index.htm"), "new");
 }
 
 TEST(FilesWholeFile, DeleteLengthAndFolders) {

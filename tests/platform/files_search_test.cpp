@@ -154,17 +154,29 @@ TEST(FilesFindFile, AnEntryThatVanishesIsPassedOver) {
   FindClose(search);
 }
 
-TEST(FilesFindFile, ANameOutsideTheCodePageIsAClearFailure) {
+// The ANSI search never fails for a name: a character the code page cannot
+// hold, and a byte that is no UTF-8, is listed as one '?', and patterns
+// match that form.
+TEST(FilesFindFile, ANameOutsideTheCodePageIsListedWithAQuestionMarkForEachCharacter) {
   TestMachine machine;
-  PutHostFile(machine.DriveC() / "N" / "\xE4\xB8\xAD.htm");
-  WIN32_FIND_DATAA data;
-  try {
-    HANDLE search = FindFirstFileA("C:\\N\\*.*", &data);
-    while (FindNextFileA(search, &data)) {
-    }
-    FAIL() << "no failure";
-  } catch (const platform::Failure& failure) {
-    EXPECT_EQ(failure.Number(), platform::kInvalidProcedureCall);
-    EXPECT_NE(failure.Description().find("?.htm"), std::string::npos) << failure.Description();
+  const auto folder = machine.DriveC() / "N";
+  const std::pair<const char*, const char*> table[] = {
+      {"\xE4\xB8\xAD.htm", "?.htm"},                       // one CJK character
+      {"\xE6\x97\xA5\xE6\x9C\xAC.htm", "??.htm"},          // two of them
+      {".\xE6\x97\xA5", ".?"},                              // a dot name, as any other
+      {"caf\xC3\xA9 \xE2\x82\xAC.txt", "caf\xE9 \x80.txt"},  // in the code page: as it is
+      {"\xFF\xFEraw", "??raw"},                              // bytes that are no UTF-8
+      {"\xF0\x9F\x98\x80.gif", "?.gif"},                     // outside the 16-bit plane
+  };
+  Names expected = {".", ".."};
+  for (const auto& [host, listed] : table) {
+    PutHostFile(folder / host);
+    expected.push_back(listed);
   }
+  Names names = NamesOf("C:\\N\\*.*");
+  std::sort(expected.begin(), expected.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(NamesOf("C:\\N\\??.htm"), (Names{"??.htm"}));
+  EXPECT_EQ(NamesOf("C:\\N\\?.htm").size(), 1u);
 }

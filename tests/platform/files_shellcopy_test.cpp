@@ -10,6 +10,7 @@
 #include "platform/files/FileIO.h"
 #include "platform/files/ShellFileOperation.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/LockedEntries.h"
 #include "support/TestMachine.h"
 
 namespace {
@@ -76,6 +77,32 @@ TEST(FilesShellCopy, OverwritesAReadOnlyDestinationWithoutAsking) {
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\old.txt"), "new");
   EXPECT_EQ(platform::GetFileAttributes("C:\\Dest\\old.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(screen.MessageBoxes().empty());
+}
+
+// The temporary file beside the destination has a short name of its own,
+// so a name of the longest length is copied; where the folder refuses new
+// entries, an existing destination is written in place.
+TEST(FilesShellCopy, CopiesALongestNameAndIntoAFolderThatRefusesNewEntries) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  const std::string name(240, 'n');
+  PutHostFile(machine.DriveC() / "Kit" / name, "long");
+  EXPECT_EQ(Copy("C:\\Kit\\" + name, "C:\\Dest\\" + name, kDeployFlags), 0);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\" + name), "long");
+
+  PutHostFile(machine.DriveC() / "Kit" / "new.htm", "new");
+  PutHostFile(machine.DriveC() / "Locked" / "old.htm", "old and longer");
+  platform::SetFileAttributes("C:\\Locked\\old.htm", FILE_ATTRIBUTE_READONLY);
+  if (!LockFolder(machine.DriveC() / "Locked", true)) GTEST_SKIP() << "cannot lock a folder";
+  const int inPlace = Copy("C:\\Kit\\new.htm", "C:\\Locked\\old.htm", kDeployFlags);
+  const int newEntry = Copy("C:\\Kit\\new.htm", "C:\\Locked\\other.htm", kDeployFlags);
+  LockFolder(machine.DriveC() / "Locked", false);
+  EXPECT_EQ(inPlace, 0);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Locked\\old.htm"), "new");
+  EXPECT_EQ(newEntry, ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(NothingBeside(machine.DriveC() / "Dest"));
+  ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+  EXPECT_EQ(screen.MessageBoxes()[0].text, "Cannot copy new.htm: Access is denied.");
 }
 
 TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestination) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/RegistryReadBack.h"
@@ -210,6 +211,24 @@ TEST_F(RegistryHive, WritersInTwoProcessesLoseNothing) {
     EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
         << "left behind: " << entry.path();
   }
+}
+
+// A writer that died before its rename left its new hive beside the hive;
+// the next write removes it (every writer holds the hive's lock while its
+// new hive exists), and nothing else beside the hive.
+TEST_F(RegistryHive, TheNextWriteRemovesNewHivesOfDeadWriters) {
+  RegCloseKey(Create("SOFTWARE\\First"));
+  const auto folder = machine_.Folder();
+  const char* dead[] = {"HKEY_LOCAL_MACHINE.reg.new-99999-0", "HKEY_LOCAL_MACHINE.reg.new-1-12"};
+  const char* kept[] = {"HKEY_LOCAL_MACHINE.reg.new-notes", "HKEY_LOCAL_MACHINE.reg.new-1-x",
+                        "OTHER.reg.new-99999-0"};
+  for (const char* name : dead) std::ofstream(folder / name) << "REGEDIT4 half";
+  for (const char* name : kept) std::ofstream(folder / name) << "mine";
+
+  RegCloseKey(Create("SOFTWARE\\Second"));
+
+  for (const char* name : dead) EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
 }
 
 // A writer killed at any moment leaves the old hive or the new one, whole.

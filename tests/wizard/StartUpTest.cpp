@@ -8,6 +8,7 @@
 #include "descfile/RegistrationState.h"
 #include "platform/files/Paths.h"
 #include "support/ControlPlaces.h"
+#include "support/PipeWithoutWriter.h"
 
 namespace {
 
@@ -168,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr, "BM this is no picture", "Invalid picture"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
+// A pipe is no file that can be read: naming one must not make the
+// start-up wait for a writer before the window ever shows.
+TEST_F(Start, APipeNamedByDescfileEndsTheProgramAsAFileThatCannotBeRead) {
+  WriteKitFile("default.cfg", "[appearance]\ndescfile = pipe.cfg\n");
+  PipeWithoutWriter pipe(KitPath("pipe.cfg"));
+  ASSERT_TRUE(pipe.Made());
+  EXPECT_TRUE(StartAndRun());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Path/File access error"});
+  EXPECT_FALSE(pipe.ReaderWaited());
+}
+
 // The Change handling of the description-file box.
 using DescriptionFileChange = WizardTest;
 
@@ -197,6 +209,18 @@ TEST_F(DescriptionFileChange, KeepsTheLastHeadingWhileTheBoxNamesNoReadableFile)
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
   EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
   EXPECT_TRUE(MessageTexts().empty());
+}
+
+TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
+  StartAndRun();
+  PipeWithoutWriter pipe(KitPath("pipe.cfg"));
+  ASSERT_TRUE(pipe.Made());
+  for (const char* text : {"C:\\Kit\\pipe.cfg", "Z:\\dev\\zero"})
+    ui.QueueType(form->DescriptionFile, text);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_FALSE(pipe.ReaderWaited());
 }
 
 TEST_F(DescriptionFileChange, AReadableFileWithoutAppearanceEndsTheProgram) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
 #include "platform/files/HostErrors.h"
 #include "platform/files/Paths.h"
@@ -21,12 +22,24 @@ namespace {
 
 using hosterrors::RaiseForErrno;
 
-// The file's bytes, or a failure. A folder is not a file that can be read.
+// Whole-file reads hold the file in memory: description files and the
+// installed web and script files are far below this.
+constexpr off_t kLargestWholeFile = off_t{256} << 20;
+
+// The file's bytes, or a failure. Only a regular file up to the bound above
+// is a file that can be read: a folder, a pipe (whose open would wait for a
+// writer for ever) or a device (/dev/zero never ends) is not. The type is
+// looked at before the open, so no device is opened at all, and again on
+// the open file, which is opened without waiting in case the name was
+// changed in between.
 std::string ReadHostFile(const std::filesystem::path& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseForErrno(errno, host);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
+    RaiseRuntimeFailure(kPathFileAccessError);
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno, host);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile) {
     ::close(fd);
     RaiseRuntimeFailure(kPathFileAccessError);
   }
@@ -42,6 +55,11 @@ std::string ReadHostFile(const std::filesystem::path& host) {
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    // A file that grows while it is read is held to the same bound.
+    if (bytes.size() > static_cast<size_t>(kLargestWholeFile)) {
+      ::close(fd);
+      RaiseRuntimeFailure(kPathFileAccessError);
+    }
   }
   ::close(fd);
   return bytes;
@@ -68,6 +86,18 @@ void WriteAll(int fd, std::string_view bytes) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+void RewriteInPlace(const std::filesystem::path& host, std::string_view bytes) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) RaiseForErrno(errno, host);
+  try {
+    WriteAll(fd, bytes);
+  } catch (const Failure&) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) RaiseRuntimeFailure(kPathFileAccessError);
 }
 
 }  // namespace
@@ -115,22 +145,20 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
 
   // Written beside the file and renamed over it, so that the name never
   // stands for half a file, whatever happens during the write.
-  std::string temporary = (host.parent_path() / ("." + host.filename().string() + ".velmora-XXXXXX")).string();
-  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) RaiseForErrno(errno, host);
-  try {
-    WriteAll(fd, bytes);
-    ::fchmod(fd, exists ? (existing.st_mode & 07777) : NewFileMode());
-  } catch (const Failure&) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw;
+  temporaries::BesideFile temporary(host.parent_path());
+  if (!temporary.Made()) {
+    // A folder that takes no new entry while the file itself is writable:
+    // the file is cut to length 0 and written in place.
+    if (exists && (errno == EACCES || errno == EPERM)) {
+      RewriteInPlace(host, bytes);
+      return;
+    }
+    RaiseForErrno(errno, host);
   }
-  if (exists) dosattrib::Write(temporary, dosattrib::Read(host));
-  if (::close(fd) != 0 || ::rename(temporary.c_str(), host.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    RaiseRuntimeFailure(kPathFileAccessError);
-  }
+  WriteAll(temporary.Descriptor(), bytes);
+  ::fchmod(temporary.Descriptor(), exists ? (existing.st_mode & 07777) : NewFileMode());
+  if (exists) dosattrib::Write(temporary.Path(), dosattrib::Read(host));
+  if (!temporary.PutInPlaceOf(host)) RaiseRuntimeFailure(kPathFileAccessError);
 }
 
 void DeleteFile(std::string_view windowsPath) {

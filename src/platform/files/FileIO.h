@@ -28,8 +28,12 @@ class LineReader {
   std::unique_ptr<Impl> impl_;
 };
 
+// Reading whole or by lines takes regular files up to 256 MB only: anything
+// else (a folder, a pipe, a device, a larger file) fails with 75.
 std::string ReadWholeFile(std::string_view windowsPath);
-// Writes the file whole; never leaves it half written (write beside, rename).
+// Writes the file whole; never leaves it half written (write beside under a
+// short temporary name, rename), but where the folder takes no new entry an
+// existing file is cut to length 0 and written in place.
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
 void DeleteFile(std::string_view windowsPath);      // a file only, never a folder
 int64_t FileLength(std::string_view windowsPath);   // in bytes

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,9 +97,10 @@ FILETIME ToFileTime(const timespec& ts) {
   return FILETIME{FileTimeLow(t), FileTimeHigh(t)};
 }
 
-// Fills `data` for the entry `hostName` of the search; false when the entry
-// is to be passed over (it vanished, or it is a link back up the tree).
-bool Describe(const Search& search, const std::string& hostName, WIN32_FIND_DATAA* data) {
+// Fills `data` for the entry `hostName`, listed as `name`; false when the
+// entry is to be passed over (it vanished, or it is a link back up the tree).
+bool Describe(const Search& search, const std::string& hostName, const std::string& name,
+              WIN32_FIND_DATAA* data) {
   const fs::path entry = search.folder / hostName;
   struct stat st;
   struct stat lst;
@@ -110,18 +110,6 @@ bool Describe(const Search& search, const std::string& hostName, WIN32_FIND_DATA
   if (S_ISLNK(lst.st_mode) && S_ISDIR(st.st_mode) && hostName != "." && hostName != ".." &&
       LeadsToAncestor(search.folder, entry))
     return false;
-
-  std::string name = hostName;
-  if (hostName != "." && hostName != "..") {
-    std::optional<std::string> windowsName = platform::hostnames::WindowsName(hostName);
-    if (!windowsName) {
-      throw Failure(platform::kInvalidProcedureCall, "VELMORA",
-                    platform::RuntimeErrorDescription(platform::kInvalidProcedureCall) +
-                        ": the name " + platform::hostnames::DisplayText(entry.string()) +
-                        " cannot be written in the Windows-1252 code page");
-    }
-    name = *windowsName;
-  }
 
   std::memset(data, 0, sizeof *data);
   DWORD attributes = platform::dosattrib::Read(entry);
@@ -141,15 +129,15 @@ bool Describe(const Search& search, const std::string& hostName, WIN32_FIND_DATA
   return true;
 }
 
-// Moves the search to its next matching entry and describes it.
+// Moves the search to its next matching entry and describes it. A name the
+// code page cannot hold is listed as the ANSI functions list it, with '?'
+// for each such character, and matched in that form; it never fails.
 bool Advance(Search& search, WIN32_FIND_DATAA* data) {
   while (search.next < search.names.size()) {
     const std::string& hostName = search.names[search.next++];
-    std::optional<std::string> windowsName = platform::hostnames::WindowsName(hostName);
-    // A name the code page cannot hold still goes to Describe, which reports it.
-    if (windowsName && !Matches(search.pattern, *windowsName)) continue;
-    if (!windowsName && search.pattern != "*" && search.pattern != "*.*") continue;
-    if (Describe(search, hostName, data)) return true;
+    const std::string name = platform::hostnames::AnsiName(hostName);
+    if (!Matches(search.pattern, name)) continue;
+    if (Describe(search, hostName, name, data)) return true;
   }
   return false;
 }

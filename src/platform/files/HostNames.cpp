@@ -21,23 +21,13 @@ bool Exists(const std::filesystem::path& p) {
 }  // namespace
 
 std::optional<std::string> WindowsName(const std::string& hostName) {
-  try {
-    return FromUtf8(hostName);
-  } catch (const Failure&) {
-    return std::nullopt;  // a host name outside the code page: not matchable
-  }
+  bool exact = false;
+  std::string name = AnsiOfUtf8(hostName, &exact);
+  if (!exact) return std::nullopt;  // a host name outside the code page: not matchable
+  return name;
 }
 
-std::string DisplayText(const std::string& hostText) {
-  if (std::optional<std::string> text = WindowsName(hostText)) return *text;
-  std::string shown;
-  for (char c : hostText) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b < 0x80) shown += c;
-    else if ((b & 0xC0) != 0x80) shown += '?';  // one '?' per character
-  }
-  return shown;
-}
+std::string AnsiName(std::string_view hostName) { return AnsiOfUtf8(hostName); }
 
 std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name) {
   std::filesystem::path exact = folder / ToUtf8(cp1252Name);

@@ -15,9 +15,11 @@ namespace platform::hostnames {
 // hold it (such entries are invisible to case-insensitive matching).
 std::optional<std::string> WindowsName(const std::string& hostName);
 
-// A host text for a message: Windows-1252 where the code page holds it,
-// '?' in place of the characters it cannot hold.
-std::string DisplayText(const std::string& hostText);
+// A host name or text as the ANSI functions give it: Windows-1252, with '?'
+// for each character the code page cannot hold. Never fails, so a name
+// outside the code page is still listed and shown, though no path made from
+// it leads back to the file.
+std::string AnsiName(std::string_view hostName);
 
 // Resolves `windowsPath` on `drives`: fails with 76 for a relative path or an
 // unknown drive, 5 for a name the host cannot hold.

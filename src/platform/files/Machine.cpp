@@ -60,7 +60,7 @@ std::filesystem::path DefaultFolder() {
 }
 
 [[noreturn]] void RaiseMachineFailure(const std::string& hostText) {
-  throw Failure(kPathFileAccessError, "VELMORA", hostnames::DisplayText(hostText));
+  throw Failure(kPathFileAccessError, "VELMORA", hostnames::AnsiName(hostText));
 }
 
 void MakeFolders(const std::filesystem::path& folder) {

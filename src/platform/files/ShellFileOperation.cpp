@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
 #include "platform/files/HostNames.h"
 #include "platform/files/Machine.h"
@@ -81,11 +82,37 @@ bool CopyBytes(int from, int to, off_t length) {
   return true;
 }
 
+// A folder that takes no new entry while the destination in it is
+// writable: the destination is cut to length 0 and written in place. The
+// temporary file's guarantee is lost there, but the copy is made, as the
+// shell makes it. A read-only destination is made writable first, as the
+// shell overwrites one when told not to ask.
+DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& source,
+                  const fs::path& destination) {
+  struct stat destStat;
+  if (::stat(destination.c_str(), &destStat) != 0 || !S_ISREG(destStat.st_mode))
+    return ERROR_ACCESS_DENIED;  // nothing to write in place of
+  if ((destStat.st_mode & S_IWUSR) == 0) ::chmod(destination.c_str(), destStat.st_mode | S_IWUSR);
+  int to = ::open(destination.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (to < 0) return Win32ErrorOf(errno);
+  bool copied = CopyBytes(from, to, sourceStat.st_size);
+  int copyErrno = errno;
+  const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+  copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
+  if (copied) platform::dosattrib::Write(destination, platform::dosattrib::Read(source));
+  if (::close(to) != 0 && copied) {
+    copied = false;
+    copyErrno = errno;
+  }
+  return copied ? 0 : Win32ErrorOf(copyErrno);
+}
+
 // Copies one host file; 0 or the Windows error code.
 DWORD CopyOneFile(const fs::path& source, fs::path destination) {
   struct stat sourceStat;
   if (::stat(source.c_str(), &sourceStat) != 0) return Win32ErrorOf(errno);
-  if (S_ISDIR(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
+  // Only a regular file is copied: a pipe's open would wait for a writer.
+  if (!S_ISREG(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
 
   struct stat destStat;
   if (::stat(destination.c_str(), &destStat) == 0 && S_ISDIR(destStat.st_mode))
@@ -95,37 +122,31 @@ DWORD CopyOneFile(const fs::path& source, fs::path destination) {
   fs::create_directories(destination.parent_path(), folderError);
   if (folderError) return ERROR_PATH_NOT_FOUND;
 
-  int from = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
   // Beside the destination, then renamed over it: the final name never
   // stands for half a file, and a read-only destination is replaced whole.
-  std::string temporary =
-      (destination.parent_path() / ("." + destination.filename().string() + ".velmora-XXXXXX")).string();
-  int to = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (to < 0) {
-    DWORD error = Win32ErrorOf(errno);
+  platform::temporaries::BesideFile temporary(destination.parent_path());
+  if (!temporary.Made()) {
+    const int madeErrno = errno;
+    DWORD error = madeErrno == EACCES || madeErrno == EPERM
+                      ? CopyInPlace(from, sourceStat, source, destination)
+                      : Win32ErrorOf(madeErrno);
     ::close(from);
     return error;
   }
+  const int to = temporary.Descriptor();
   bool copied = CopyBytes(from, to, sourceStat.st_size);
   int copyErrno = errno;
   ::close(from);
   const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  if (copied) platform::dosattrib::Write(temporary, platform::dosattrib::Read(source));
-  if (::close(to) != 0 && copied) {
+  if (copied) platform::dosattrib::Write(temporary.Path(), platform::dosattrib::Read(source));
+  if (copied && !temporary.PutInPlaceOf(destination)) {
     copied = false;
     copyErrno = errno;
   }
-  if (copied && ::rename(temporary.c_str(), destination.c_str()) != 0) {
-    copied = false;
-    copyErrno = errno;
-  }
-  if (!copied) {
-    ::unlink(temporary.c_str());
-    return Win32ErrorOf(copyErrno);
-  }
-  return 0;
+  return copied ? 0 : Win32ErrorOf(copyErrno);
 }
 
 }  // namespace
@@ -155,7 +176,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
     if (::stat(destination.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
       int answer = platform::MsgBox(
           "This folder already contains a file called '" +
-              platform::hostnames::DisplayText(destination.filename().string()) +
+              platform::hostnames::AnsiName(destination.filename().string()) +
               "'.\rWould you like to replace the existing file?",
           platform::MB_YESNO | platform::MB_ICONQUESTION, std::string_view("Confirm File Replace"));
       if (answer != platform::IDYES) {

@@ -1,5 +1,6 @@
 #include "platform/registry/HiveFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "platform/files/Machine.h"
 #include "platform/registry/HiveText.h"
@@ -61,6 +63,35 @@ void WriteAll(int fd, const std::string& bytes, const std::filesystem::path& pat
 
 std::atomic<unsigned> tempCounter{0};
 
+// Removes the new hives that writers which died before their rename left
+// beside the hive ("<hive>.new-<pid>-<n>"). Called under the writers' lock:
+// every writer holds it from the making of its new hive to the rename, so
+// while we hold it no such file belongs to a live writer. The machine
+// folder holds a handful of entries, so looking costs little beside the
+// flushes of every write.
+void RemoveDeadNewHives(const std::filesystem::path& hive) {
+  const std::string prefix = hive.filename().string() + ".new-";
+  DIR* dir = ::opendir(hive.parent_path().c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    auto digits = [](std::string_view s) {
+      return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+      continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 std::unique_ptr<RegKey> HiveFile::Load(bool& missing) const {
@@ -104,6 +135,7 @@ void HiveFile::Update(const std::function<bool(RegKey&)>& change) const {
 
 void HiveFile::Replace(const RegKey& root) const {
   std::string text = FormatHive(root);
+  RemoveDeadNewHives(path_);
   std::filesystem::path temp = path_;
   temp += ".new-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter++);
 

@@ -68,6 +68,27 @@ int ByteOfCodePoint(char32_t cp) {
   return -1;
 }
 
+// The length of the well-formed UTF-8 character at `at`, with its code point
+// in `cp`; 0 when the bytes there form none.
+size_t DecodeUtf8(std::string_view utf8, size_t at, char32_t& cp) {
+  const unsigned char c = static_cast<unsigned char>(utf8[at]);
+  size_t extra;
+  if (c < 0x80) { cp = c; extra = 0; }
+  else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
+  else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
+  else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
+  else return 0;
+  if (at + extra >= utf8.size()) return 0;
+  for (size_t k = 1; k <= extra; ++k) {
+    const unsigned char cont = static_cast<unsigned char>(utf8[at + k]);
+    if ((cont & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cont & 0x3F);
+  }
+  static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return extra + 1;
+}
+
 }  // namespace
 
 std::string Trim(std::string_view text) {
@@ -152,23 +173,9 @@ std::string FromUtf8(std::string_view utf8) {
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    unsigned char c = static_cast<unsigned char>(utf8[i]);
     char32_t cp;
-    size_t extra;
-    if (c < 0x80) { cp = c; extra = 0; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-    else RaiseBadText("the text is not well-formed UTF-8");
-    if (i + extra >= utf8.size()) RaiseBadText("the text is not well-formed UTF-8");
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned char cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) RaiseBadText("the text is not well-formed UTF-8");
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-      RaiseBadText("the text is not well-formed UTF-8");
+    const size_t length = DecodeUtf8(utf8, i, cp);
+    if (length == 0) RaiseBadText("the text is not well-formed UTF-8");
     int byte = ByteOfCodePoint(cp);
     if (byte < 0) {
       char name[16];
@@ -177,8 +184,35 @@ std::string FromUtf8(std::string_view utf8) {
                    " cannot be written in the Windows-1252 code page");
     }
     out += static_cast<char>(byte);
-    i += extra + 1;
+    i += length;
   }
+  return out;
+}
+
+std::string AnsiOfUtf8(std::string_view utf8, bool* exact) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool whole = true;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {  // the common case, without decoding
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const size_t length = DecodeUtf8(utf8, i, cp);
+    const int byte = length == 0 ? -1 : ByteOfCodePoint(cp);
+    if (byte < 0) {
+      out += '?';
+      whole = false;
+    } else {
+      out += static_cast<char>(byte);
+    }
+    i += length == 0 ? 1 : length;  // a stray byte stands for one character
+  }
+  if (exact != nullptr) *exact = whole;
   return out;
 }
 

@@ -42,6 +42,11 @@ std::string Right(std::string_view text, int32_t length);
 // cannot hold (the description names it) and for malformed UTF-8.
 std::string ToUtf8(std::string_view cp1252);
 std::string FromUtf8(std::string_view utf8);
+// UTF-8 as the system's 8-bit (ANSI) interfaces give it: never fails; '?'
+// for each character the code page cannot hold and for each byte that
+// begins no well-formed UTF-8 character. `exact`, when given, tells whether
+// nothing was replaced.
+std::string AnsiOfUtf8(std::string_view utf8, bool* exact = nullptr);
 
 // Windows-1252 <-> UTF-16, as the system's 8-bit interfaces convert: a
 // character the code page cannot hold (and a lone surrogate) becomes '?'.

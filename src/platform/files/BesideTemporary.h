@@ -1,0 +1,42 @@
+// Temporary files beside the file they are to replace: a short name of our
+// own (".velmora-XXXXXX.tmp", whatever the length of the file's name), and an
+// exclusive lock held on the open file for as long as its writer lives. The
+// lock is what tells a dead run's leftovers from a live run's file: the
+// kernel drops it when the writer's process ends, however it ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform::temporaries {
+
+class BesideFile {
+ public:
+  // A new, locked temporary file in `folder`; check Made(). When it cannot
+  // be made (the folder takes no new entry, the disk is full) errno tells why.
+  explicit BesideFile(const std::filesystem::path& folder);
+  ~BesideFile();  // removes the file unless it was put in place
+  BesideFile(const BesideFile&) = delete;
+  BesideFile& operator=(const BesideFile&) = delete;
+
+  bool Made() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  const std::string& Path() const { return path_; }
+
+  // Closes the file (a write error shows at the close on some file systems)
+  // and renames it over `target`, still locked until the rename is done.
+  // False with errno set; the file is then removed by the destructor.
+  bool PutInPlaceOf(const std::filesystem::path& target);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  bool placed_ = false;
+};
+
+// Removes from `folder` the temporary files that runs which died while
+// writing left behind: names of our form whose lock nobody holds. Swept once
+// per folder per run; a BesideFile sweeps its folder before it is made.
+void SweepDeadTemporaries(const std::filesystem::path& folder);
+
+}  // namespace platform::temporaries

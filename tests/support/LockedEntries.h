@@ -1,0 +1,45 @@
+// Folders that refuse new entries and files that refuse writes, for tests
+// of what the machine does then.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+// Makes a folder refuse new entries while its files stay writable (write
+// permission taken away; for root, which ignores permissions, the immutable
+// flag), or gives them back. False where the host allows neither.
+inline bool LockFolder(const std::filesystem::path& folder, bool lock) {
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write,
+                                 lock ? std::filesystem::perm_options::remove
+                                      : std::filesystem::perm_options::add);
+    return true;
+  }
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+// Makes a file refuse every change, its permissions included (the immutable
+// flag, which only root can set), or gives it back. False where the host
+// cannot: an owner can always make a file writable again.
+inline bool LockFile(const std::filesystem::path& file, bool lock) {
+  if (::geteuid() != 0) return false;
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
