@@ -84,20 +84,18 @@ class Keyboard : public WizardTest {
   }
 };
 
+// Enter in a page's box is Next, the wizard's default button.
 TEST_F(Keyboard, TypingAndEnterAloneFillTheLoginAndPasswordPages) {
-  Press(Key::Tab, 6);  // from the destination box to Next
-  Press(Key::Enter);   // the prerequisites notice
-  Press(Key::Enter);   // steps 1 and 2: the login page, "SA" selected
+  Press(Key::Enter);  // from the destination box: the prerequisites notice
+  Press(Key::Enter);  // steps 1 and 2: the login page, "SA" selected
   ui.QueueKeys("admin");
-  Press(Key::Tab, 4);  // Help, Exit, Back, Next
-  Press(Key::Enter);   // the login confirmation
+  Press(Key::Enter);  // the login confirmation
   ASSERT_FALSE(Run());
   EXPECT_EQ(form->iStep, 3);
   EXPECT_EQ(SetupState.sSQLLogin, "admin");
 
   Press(Key::Enter);  // the password page
   ui.QueueKeys(" pw ");
-  Press(Key::Tab, 4);
   Press(Key::Enter);  // the password confirmation
   ASSERT_FALSE(Run());
   EXPECT_EQ(form->iStep, 5);
