@@ -35,11 +35,15 @@ frmBrowse::frmBrowse(frmInstaller& installer)
   StyleBrowseList(Dir1, Picture1, 360, 1920, 4095, 1605);
   StyleBrowseButton(cmdOK, Picture1, 3240, 960, "&OK");
   StyleBrowseButton(cmdCancel, Picture1, 3240, 1440, "&Cancel");
+  // The desktop's keys: Enter chooses, Escape leaves.
+  cmdOK.SetDefault(true);
+  cmdCancel.SetCancel(true);
 
   // The lists open where the process stands, before any handler listens.
   OpenAtProcessFolder(Drive1, Dir1);
 
   onLoad = [this] { Form_Load(); };
+  onActivate = [this] { Form_Activate(); };
   Drive1.onChange = [this] { Drive1_Change(); };
   cmdOK.onClick = [this] { cmdOK_Click(); };
   cmdCancel.onClick = [this] { cmdCancel_Click(); };
@@ -47,6 +51,11 @@ frmBrowse::frmBrowse(frmInstaller& installer)
 }
 
 void frmBrowse::Form_Load() { Centre(); }
+
+// Each showing starts at the first control, the drive list: the focus a
+// Cancel or OK click left would otherwise make Enter do what that button
+// does.
+void frmBrowse::Form_Activate() { Drive1.SetFocus(); }
 
 void frmBrowse::Drive1_Change() {
   try {

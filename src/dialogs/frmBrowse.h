@@ -23,6 +23,7 @@ class frmBrowse : public platform::Form {
   platform::Command3D& cmdCancel;
 
   void Form_Load();
+  void Form_Activate();
   void Drive1_Change();
   void cmdOK_Click();
   void cmdCancel_Click();

@@ -42,12 +42,16 @@ frmBrowseFile::frmBrowseFile(frmInstaller& installer)
   StyleBrowseList(Drive2, Picture2, 3360, 3720, 2295, 315);
   StyleBrowseButton(cmdOK1, Picture2, 6000, 1200, "&OK");
   StyleBrowseButton(cmdCancel1, Picture2, 6000, 1680, "&Cancel");
+  // The desktop's keys: Enter chooses, Escape leaves.
+  cmdOK1.SetDefault(true);
+  cmdCancel1.SetCancel(true);
 
   // The lists open where the process stands, before any handler listens;
   // the file list follows them when the dialog loads.
   OpenAtProcessFolder(Drive2, Dir2);
 
   onLoad = [this] { Form_Load(); };
+  onActivate = [this] { Form_Activate(); };
   Text1.onChange = [this] { Text1_Change(); };
   Dir2.onChange = [this] { Dir2_Change(); };
   Drive2.onChange = [this] { Drive2_Change(); };
@@ -62,6 +66,11 @@ void frmBrowseFile::Form_Load() {
   File1.SetPath(Dir2.Path());
   File1.SetPattern(Text1.Text());
 }
+
+// Each showing starts at the first control, the pattern box, with the
+// pattern selected: the focus a Cancel or OK click left would otherwise make
+// Enter do what that button does.
+void frmBrowseFile::Form_Activate() { GiveFocus(Text1); }
 
 void frmBrowseFile::Text1_Change() { File1.SetPattern(Text1.Text()); }
 

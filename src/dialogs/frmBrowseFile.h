@@ -28,6 +28,7 @@ class frmBrowseFile : public platform::Form {
   platform::Command3D& cmdCancel1;
 
   void Form_Load();
+  void Form_Activate();
   void Text1_Change();
   void Dir2_Change();
   void Drive2_Change();

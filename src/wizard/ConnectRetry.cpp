@@ -24,6 +24,7 @@ void frmInstaller::ShowConnectRetryPage() {
   // Back would lead to the stop-IIS notice and so to the copy again.
   BackBtn.SetVisible(false);
   NextBtn.SetVisible(true);
+  NextBtn.SetFocus();  // Enter asks for the password, as Next goes on from every page
   UpdateStatus("SQL Server connection failed", 0);  // the percentage stays
 }
 

@@ -31,4 +31,7 @@ void frmInstaller::RestoreEm() {
   Shape1.SetVisible(true);
   Shape2.SetVisible(true);
   Shape3.SetVisible(false);
+  // Back on the first page the person is where the page starts: in the
+  // destination box, its default selected.
+  GiveFocus(InstallFolder);
 }

@@ -1,7 +1,9 @@
 // The input and notice pages of steps 0 to 6. They talk to the user through
 // Label1 and take their input through InstallFolder, which serves as the
 // destination box on the first page and as the login and password box here.
-// None of them lets window events run.
+// None of them lets window events run. Each puts the keyboard focus where the
+// person goes on: in the box, its text selected so that typing replaces it,
+// or on Next where the page only tells something, so that Enter goes on.
 #include <cstring>
 #include <string>
 
@@ -25,6 +27,7 @@ bool frmInstaller::StepUserInfo1() {
                     "in accordance with the printed installation instructions." + CR + CR +
                     "Click on the" +
                     "'Next' button if this has been done, otherwise you should 'Exit' setup.");
+  NextBtn.SetFocus();
   return true;
 }
 
@@ -61,6 +64,7 @@ bool frmInstaller::StepInputLogin1() {
   InstallFolder.SetPasswordChar('\0');
   InstallFolder.SetVisible(true);
   InstallFolder.SetText("SA");
+  GiveFocus(InstallFolder);
   return true;
 }
 
@@ -78,6 +82,7 @@ bool frmInstaller::StepInputLogin2() {
   Label1.SetCaption(std::string("The login name is :") + CR + CR + login + CR + CR +
                     "  If this is not correct, please select 'Back' button.");
   BackBtn.SetVisible(true);
+  NextBtn.SetFocus();
   return true;
 }
 
@@ -88,6 +93,7 @@ bool frmInstaller::StepInputPass1() {
   Label1.SetCaption(std::string("SQL Password") + CR + CR +
                     "Please enter your SQL system administrator (SA) password for machine " +
                     SetupState.sMachineName + ":");
+  GiveFocus(InstallFolder);
   return true;
 }
 
@@ -104,6 +110,7 @@ bool frmInstaller::StepInputPass2() {
                       std::string(password.size(), kMask) + CR + CR +
                       "  If this is not correct, please select the 'Back' button.");
   }
+  NextBtn.SetFocus();
   return true;
 }
 
@@ -113,5 +120,6 @@ bool frmInstaller::StepStopIIS() {
                     "Please stop the WWW service now using the Microsoft Internet Service "
                     "Manager, if it is running." +
                     CR + CR + "Click on 'Next' once service has been stopped.");
+  NextBtn.SetFocus();
   return true;
 }

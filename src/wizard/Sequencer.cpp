@@ -204,6 +204,7 @@ void frmInstaller::RunStepRow() {
                      SetupState.sSQLLogin, SetupState.sSQLPassword);
       Label1.SetCaption(kCompletion);
       ExitBtn.SetCaption("&Finish");
+      ExitBtn.SetFocus();  // Enter finishes, as Enter went on from every page
       break;
     default:
       // No row: nothing runs and the sequencer waits. The step number can

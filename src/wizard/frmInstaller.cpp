@@ -156,6 +156,9 @@ frmInstaller::frmInstaller()
 
   Place(NextBtn, 4680, 5520, 1695, 375, kSans825);
   NextBtn.SetCaption("&Next    >>");
+  // Enter in a page's box goes on, as in any wizard; a hidden Next takes no
+  // Enter, so nothing is started while the steps run by themselves.
+  NextBtn.SetDefault(true);
 
   Place(BackBtn, 2880, 5520, 1695, 375, kSans825);
   BackBtn.SetCaption(" <<    &Back");

@@ -142,6 +142,7 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
             "Setup Completed Successfully!  IIS Services should now be re-started.\r\rClick on "
             "Finish to Exit Setup.");
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_EQ(form->ActiveControl(), &form->ExitBtn);  // Enter finishes
   EXPECT_FALSE(form->NextBtn.Visible());
   EXPECT_FALSE(form->BackBtn.Visible());
   EXPECT_EQ(SetupState.sDestFolder, "C:\\WEBAPP");
@@ -287,6 +288,23 @@ TEST_F(Installation, AMistypedPasswordIsCorrectedAtThePromptAndTheInstallationCo
     EXPECT_EQ(c.text.find(kSaPassword), std::string::npos) << c.control;
     EXPECT_EQ(c.text.find("wrong"), std::string::npos) << c.control;
   }
+}
+
+// The same at the keyboard alone: Enter on each page's focused button, the
+// password typed into the prompt, which has the focus in its box.
+TEST_F(Installation, AMistypedPasswordIsCorrectedWithTheKeyboardAlone) {
+  using Key = platform::ScriptedBackend::Key;
+  ToStopIISNotice("wrong");
+  ui.QueueKey(Key::Enter);  // the actions, up to the failed connection
+  ui.QueueKey(Key::Enter);  // Next on the page that waits: the prompt
+  ui.QueueKeys(kSaPassword);
+  ui.QueueKey(Key::Enter);  // OK: the connection, then the rest
+  ui.QueueAction([this] { EXPECT_EQ(form->iStep, 15); });
+  ui.QueueKey(Key::Enter);  // Finish
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(SetupState.sSQLPassword, kSaPassword);
+  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
 }
 
 // One ordinary click on Exit leaves the page that waits, with the usual

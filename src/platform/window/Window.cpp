@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -119,11 +120,41 @@ void Control::Move(int left, int top, int width, int height) {
 void Control::SetVisible(bool visible) {
   visible_ = visible;
   Changed();
+  if (!visible) owner_.KeepFocusReachable();
 }
 
 void Control::SetEnabled(bool enabled) {
   enabled_ = enabled;
   Changed();
+  if (!enabled) owner_.KeepFocusReachable();
+}
+
+bool Control::TakesFocus() const {
+  switch (kind_) {
+    case ControlKind::TextBox:
+    case ControlKind::Command3D:
+    case ControlKind::CommandButton:
+    case ControlKind::DriveListBox:
+    case ControlKind::DirListBox:
+    case ControlKind::FileListBox:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Control::CanTakeFocus() const {
+  if (!TakesFocus()) return false;
+  for (const Control* c = this; c != nullptr; c = c->Container()) {
+    if (!c->Visible() || !c->Enabled()) return false;
+  }
+  return true;
+}
+
+void Control::SetFocus() {
+  if (!CanTakeFocus()) return;
+  owner_.activeControl_ = this;
+  Backend().FocusSet(owner_, this);
 }
 
 void Control::SetForeColor(Color c) {
@@ -190,12 +221,41 @@ void CaptionControl::SetDefault(bool isDefault) {
   Changed();
 }
 
+void CaptionControl::SetCancel(bool isCancel) {
+  cancel_ = isCancel;
+  Changed();
+}
+
 void TextBox::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  selStart_ = 0;
+  selLength_ = 0;
   Backend().TextSet(Owner(), this, Masked(text_, passwordChar_));
   Changed();
   RaiseChange();
+}
+
+void TextBox::TypedByUser(std::string text, int caret) {
+  const bool changed = text != text_;
+  text_ = std::move(text);
+  selStart_ = std::clamp(caret, 0, static_cast<int>(text_.size()));
+  selLength_ = 0;
+  if (!changed) return;
+  Backend().TextSet(Owner(), this, Masked(text_, passwordChar_));
+  Changed();
+  RaiseChange();
+}
+
+void TextBox::SetSelStart(int start) {
+  selStart_ = std::clamp(start, 0, static_cast<int>(text_.size()));
+  selLength_ = 0;
+  Backend().SelectionSet(Owner(), *this);
+}
+
+void TextBox::SetSelLength(int length) {
+  selLength_ = std::clamp(length, 0, static_cast<int>(text_.size()) - selStart_);
+  Backend().SelectionSet(Owner(), *this);
 }
 
 void TextBox::SetPasswordChar(char c) {
@@ -343,6 +403,14 @@ void Form::LoadForm() {
 void Form::Show(bool modal) {
   LoadForm();
   visible_ = true;
+  // Shown for the first time, or with its focused control gone: the focus
+  // goes where Tab would put it first.
+  if (activeControl_ == nullptr || !activeControl_->CanTakeFocus()) {
+    if (Control* first = NextInTabOrder(nullptr)) GiveFocus(*first);
+  }
+  RunGuarded([this] {
+    if (onActivate) onActivate();
+  });
   Backend().FormShown(*this, modal);
 }
 
@@ -368,5 +436,70 @@ void Form::RaiseClose() {
 }
 
 void Form::PropertyChanged(Control* control) { Backend().PropertyChanged(*this, control); }
+
+// ---------------------------------------------------------------- focus
+
+std::vector<Control*> Form::TabOrder() const {
+  struct Placed {
+    Control* control;
+    int left, top, height;
+  };
+  std::vector<Placed> placed;
+  for (const auto& control : controls_) {
+    if (!control->TakesFocus()) continue;
+    // Places inside a container are relative to it: compare form places.
+    int left = control->Left(), top = control->Top();
+    for (const Control* c = control->Container(); c != nullptr; c = c->Container()) {
+      left += c->Left();
+      top += c->Top();
+    }
+    placed.push_back({control.get(), left, top, control->Height()});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.top != b.top ? a.top < b.top : a.left < b.left;
+  });
+  std::vector<Control*> order;
+  for (size_t rowStart = 0; rowStart < placed.size();) {
+    const Placed& first = placed[rowStart];
+    size_t rowEnd = rowStart + 1;
+    while (rowEnd < placed.size() && placed[rowEnd].top < first.top + first.height / 2) ++rowEnd;
+    std::stable_sort(placed.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                     placed.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+                     [](const Placed& a, const Placed& b) { return a.left < b.left; });
+    for (size_t i = rowStart; i < rowEnd; ++i) order.push_back(placed[i].control);
+    rowStart = rowEnd;
+  }
+  return order;
+}
+
+Control* Form::NextInTabOrder(const Control* from) const {
+  std::vector<Control*> order = TabOrder();
+  const size_t count = order.size();
+  auto at = std::find(order.begin(), order.end(), from);
+  // From no control (or one that takes no focus) the search starts at the
+  // first control of the order.
+  size_t start = at == order.end() ? count - 1 : static_cast<size_t>(at - order.begin());
+  for (size_t step = 1; step <= count; ++step) {
+    Control* candidate = order[(start + step) % count];
+    if (candidate->CanTakeFocus()) return candidate;
+  }
+  return nullptr;
+}
+
+void Form::GiveFocus(Control& control) {
+  control.SetFocus();
+  if (activeControl_ != &control || control.Kind() != ControlKind::TextBox) return;
+  auto& box = static_cast<TextBox&>(control);
+  box.SetSelStart(0);
+  box.SetSelLength(static_cast<int>(box.Text().size()));
+}
+
+void Form::FocusMovedTo(Control* control) { activeControl_ = control; }
+
+void Form::KeepFocusReachable() {
+  if (activeControl_ == nullptr || activeControl_->CanTakeFocus()) return;
+  activeControl_ = NextInTabOrder(activeControl_);
+  Backend().FocusSet(*this, activeControl_);
+}
 
 }  // namespace platform

@@ -70,6 +70,17 @@ class Control {
   Control* Container() const { return container_; }
   void SetContainer(Control* container);
 
+  // The keyboard. Boxes, buttons and lists take the focus; labels, frames,
+  // panels and pictures never do.
+  bool TakesFocus() const;
+  // True while a person could give it the focus: it takes the focus, and it
+  // and every control that holds it are shown and enabled.
+  bool CanTakeFocus() const;
+  // Makes the control its form's ActiveControl. A control that cannot take
+  // the focus now is left as it is: a page that focuses a button another
+  // part of the program has hidden must not end the program for it.
+  void SetFocus();
+
   // Event handlers; raised by the backend inside the event guard.
   std::function<void()> onClick;
   std::function<void()> onDblClick;
@@ -108,14 +119,18 @@ class CaptionControl : public Control {
   void SetAlignment(Alignment a);
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool wrap);
-  bool Default() const { return default_; }  // the button Enter clicks
+  // The button Enter clicks when the focus is on no other button.
+  bool Default() const { return default_; }
   void SetDefault(bool isDefault);
+  bool Cancel() const { return cancel_; }  // the button Escape clicks
+  void SetCancel(bool isCancel);
 
  private:
   std::string caption_;
   Alignment alignment_ = Alignment::Left;
   bool wordWrap_ = false;
   bool default_ = false;
+  bool cancel_ = false;
 };
 using Label = CaptionControl;
 using Panel3D = CaptionControl;
@@ -126,15 +141,31 @@ class TextBox : public Control {
  public:
   using Control::Control;
   const std::string& Text() const { return text_; }
-  // Raises Change when the text differs from the text held.
+  // Raises Change when the text differs from the text held; a new text
+  // leaves the caret at its start with nothing selected.
   void SetText(std::string text);
   // Masked display: one such character per character typed ('\0': plain).
   char PasswordChar() const { return passwordChar_; }
   void SetPasswordChar(char c);
 
+  // The selection: SelLength characters from SelStart (0: the caret alone).
+  // Setting SelStart leaves nothing selected; SelLength is cut at the end of
+  // the text. What a person types replaces the selection.
+  int SelStart() const { return selStart_; }
+  void SetSelStart(int start);
+  int SelLength() const { return selLength_; }
+  void SetSelLength(int length);
+  std::string SelText() const { return text_.substr(selStart_, selLength_); }
+
+  // A keystroke of the person: the text it leaves and the caret after it.
+  // Raises Change when the text differs.
+  void TypedByUser(std::string text, int caret);
+
  private:
   std::string text_;
   char passwordChar_ = '\0';
+  int selStart_ = 0;
+  int selLength_ = 0;
 };
 
 class Shape : public Control {  // rectangle, transparent inside
@@ -320,7 +351,32 @@ class Form {
   }
   const Icon& GetIcon() const { return icon_; }
 
+  // The keyboard focus: the control that has it (null: none), and the
+  // controls that take it in the order the Tab key visits them, the order a
+  // person reads the form in: rows from top to bottom, each row from left
+  // to right. Hidden and disabled controls keep their place; Tab passes
+  // them by. A row is led by its topmost control and holds every control
+  // whose top edge lies above the leader's middle, so a button a few twips
+  // higher than the box beside it still follows the box.
+  Control* ActiveControl() const { return activeControl_; }
+  std::vector<Control*> TabOrder() const;
+  // The first control after `from` (null: from the start) in the tab order
+  // that can take the focus, round the end and back; null when none can.
+  Control* NextInTabOrder(const Control* from) const;
+  // Gives `control` the focus as the Tab key does: a text box gets its whole
+  // text selected, so that what the person types replaces it.
+  void GiveFocus(Control& control);
+  // The window system moved the focus itself (a click, the Tab key): only
+  // recorded, no backend is told.
+  void FocusMovedTo(Control* control);
+  // Called when a control was hidden or disabled: a focus that can no
+  // longer stay where it was moves on in the tab order, as it does on the
+  // screen.
+  void KeepFocusReachable();
+
   std::function<void()> onLoad;
+  // Raised each time Show brings the form up, after Load.
+  std::function<void()> onActivate;
   // A close request: the close button of the title bar, or the window
   // manager's close command (Alt+F4, a taskbar's close), which arrive also
   // where the form asked for no close button. The handler decides; the
@@ -332,6 +388,7 @@ class Form {
   void PropertyChanged(Control* control);  // null: the form itself
 
  private:
+  friend class Control;  // SetFocus records itself as the active control
   template <class T> static ControlKind KindOf();
   std::string name_;
   std::vector<std::unique_ptr<Control>> controls_;
@@ -347,6 +404,7 @@ class Form {
   bool loaded_ = false;
   bool visible_ = false;
   Icon icon_;
+  Control* activeControl_ = nullptr;
 };
 
 template <> inline ControlKind Form::KindOf<TextBox>() { return ControlKind::TextBox; }
@@ -416,6 +474,10 @@ class WindowBackend {
   // A caption or text was set (control null: the form's caption). `shown` is
   // what the screen shows: a masked box gives one mask character per letter.
   virtual void TextSet(Form& /*form*/, Control* /*control*/, std::string_view /*shown*/) {}
+  // The program moved the focus (null: to no control) or set a text box's
+  // selection.
+  virtual void FocusSet(Form& /*form*/, Control* /*control*/) {}
+  virtual void SelectionSet(Form& /*form*/, TextBox& /*box*/) {}
   virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
   virtual void DoEvents() = 0;
   [[noreturn]] virtual void End() = 0;

@@ -133,6 +133,17 @@ class ButtonView : public QPushButton, public ControlView {
     setPalette(palette);
   }
 
+ protected:
+  // Enter on a focused button clicks it, whichever button is the form's
+  // Default, as on the desktop.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+
  private:
   CaptionControl& button_;
 };
@@ -168,8 +179,8 @@ class TextView : public QLineEdit, public ControlView {
     if (this->text() != text) {
       setText(text);
       // A text set by the program shows from its start, as an edit box
-      // does, unless the user is typing in the box.
-      if (!hasFocus()) setCursorPosition(0);
+      // does: the box's own selection is the caret at 0.
+      ApplySelection();
     }
     char mask = box_.PasswordChar();
     if (mask != maskShown_) {
@@ -187,6 +198,12 @@ class TextView : public QLineEdit, public ControlView {
     }
   }
 
+  void ApplySelection() override {
+    if (box_.SelLength() > 0) setSelection(box_.SelStart(), box_.SelLength());
+    else setCursorPosition(box_.SelStart());
+  }
+  QString SelectedText() const override { return selectedText(); }
+
  private:
   void Typed(const QString& typed) {
     std::string text;
@@ -197,7 +214,9 @@ class TextView : public QLineEdit, public ControlView {
       setText(ToQString(box_.Text()));
       return;
     }
-    box_.SetText(text);
+    // The box learns the caret with the text, so that copying the text
+    // back to the widget leaves the caret where the typing left it.
+    box_.TypedByUser(text, cursorPosition());
   }
 
   TextBox& box_;

@@ -23,6 +23,10 @@ class ControlView {
   virtual QStringList ShownItems() const { return {}; }
   // What a person does on an item of a list.
   virtual void ClickItem(int /*row*/, bool /*doubleClick*/) {}
+  // Text boxes: shows the selection the program set.
+  virtual void ApplySelection() {}
+  // Text boxes: the text selected on the screen.
+  virtual QString SelectedText() const { return {}; }
 
  protected:
   virtual void PlaceWidget();  // place and size from the control, relative to its container

@@ -24,6 +24,32 @@ void FormWindow::SyncAll() {
   SyncForm();
 }
 
+void FormWindow::ApplyFocus() {
+  Control* active = form_.ActiveControl();
+  ControlView* view = active != nullptr ? ViewOf(*active) : nullptr;
+  if (view == nullptr) {
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
+    return;
+  }
+  // Also in a window that is not active yet: it takes the focus there when
+  // it becomes active.
+  view->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::SyncTabOrder() {
+  std::vector<Control*> order = form_.TabOrder();
+  if (order == tabOrderShown_) return;
+  tabOrderShown_ = order;
+  // Every control that takes the focus, hidden ones too: Qt's Tab passes
+  // hidden and disabled widgets by, as the form's own order does.
+  QWidget* previous = nullptr;
+  for (Control* control : order) {
+    QWidget* widget = EnsureView(*control)->Widget();
+    if (previous != nullptr) QWidget::setTabOrder(previous, widget);
+    previous = widget;
+  }
+}
+
 void FormWindow::SyncForm() {
   setWindowTitle(ToQString(form_.Caption()));
 
@@ -102,6 +128,7 @@ ControlView* FormWindow::EnsureView(Control& control) {
   if (ControlView* view = ViewOf(control)) return view;
   ControlView* view = CreateView(control, ParentFor(control));
   view->Widget()->setObjectName(ToQString(control.Name()));
+  view->Widget()->installEventFilter(this);  // to follow the focus
   views_[&control] = view;
   return view;
 }
@@ -111,6 +138,7 @@ void FormWindow::SyncControl(Control& control) {
   QWidget* parent = ParentFor(control);
   if (view->Widget()->parentWidget() != parent) view->Widget()->setParent(parent);
   view->Sync();
+  SyncTabOrder();
 }
 
 void FormWindow::paintEvent(QPaintEvent*) {
@@ -128,23 +156,43 @@ void FormWindow::closeEvent(QCloseEvent* event) {
   form_.RaiseClose();
 }
 
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The person moved the focus (a click, Tab, or Qt moving it off a widget
+  // being hidden): the form learns where it is now.
+  if (event->type() == QEvent::FocusIn) {
+    if (Control* control = ControlOf(watched)) form_.FocusMovedTo(control);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+Control* FormWindow::ControlOf(const QObject* widget) const {
+  for (const auto& [control, view] : views_) {
+    if (view->Widget() == widget) return const_cast<Control*>(control);
+  }
+  return nullptr;
+}
+
 void FormWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control took (boxes and buttons pass it on) clicks the
-  // form's default button.
+  // Enter or Escape that no control took (boxes and lists pass them on; a
+  // button takes Enter itself) clicks the form's Default or Cancel button.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    ClickDefaultButton();
+    ClickButton(false);
+    return;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    ClickButton(true);
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void FormWindow::ClickDefaultButton() {
+void FormWindow::ClickButton(bool cancel) {
   for (const auto& control : form_.Controls()) {
     bool button = control->Kind() == ControlKind::Command3D ||
                   control->Kind() == ControlKind::CommandButton;
-    if (!button || !control->Visible() || !control->Enabled()) continue;
+    if (!button || !control->CanTakeFocus()) continue;
     auto& caption = static_cast<CaptionControl&>(*control);
-    if (caption.Default()) {
+    if (cancel ? caption.Cancel() : caption.Default()) {
       caption.RaiseClick();
       return;
     }

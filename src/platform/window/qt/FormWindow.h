@@ -24,16 +24,24 @@ class FormWindow : public QWidget {
   void SyncAll();
 
   ControlView* ViewOf(const Control& control) const;
+  // The control a widget of this window shows; null for none.
+  Control* ControlOf(const QObject* widget) const;
+  // Puts the keyboard focus on the form's ActiveControl.
+  void ApplyFocus();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ControlView* EnsureView(Control& control);
   QWidget* ParentFor(Control& control);
-  void ClickDefaultButton();
+  // Clicks the first shown, enabled button that is the form's Default
+  // (Enter) or Cancel (Escape) button.
+  void ClickButton(bool cancel);
+  void SyncTabOrder();
   void SyncIcon();
 
   Form& form_;
@@ -41,6 +49,7 @@ class FormWindow : public QWidget {
   std::string picturePath_;
   QPixmap picture_;
   std::vector<Color> iconShown_;
+  std::vector<Control*> tabOrderShown_;
 };
 
 }  // namespace platform::qt

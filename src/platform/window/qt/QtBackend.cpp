@@ -80,6 +80,7 @@ void QtWindowBackend::FormShown(Form& form, bool modal) {
   window.show();
   window.raise();
   window.activateWindow();
+  window.ApplyFocus();
   if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
   if (!modal || modalWaits_.count(&form)) return;
   // A modal show returns when the form is hidden (or destroyed).
@@ -131,6 +132,18 @@ bool QtWindowBackend::IsFormWindow(unsigned long long nativeId) const {
     if (window->internalWinId() != 0 && window->internalWinId() == nativeId) return true;
   }
   return false;
+}
+
+void QtWindowBackend::FocusSet(Form& form, Control*) {
+  // A window not made yet takes the focus when it is first shown.
+  auto found = windows_.find(&form);
+  if (found != windows_.end()) found->second->ApplyFocus();
+}
+
+void QtWindowBackend::SelectionSet(Form& form, TextBox& box) {
+  auto found = windows_.find(&form);
+  if (found == windows_.end()) return;  // the window copies the selection when it is made
+  if (ControlView* view = found->second->ViewOf(box)) view->ApplySelection();
 }
 
 int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {

@@ -30,6 +30,21 @@ ControlView& ViewOf(Control& control) {
   return *window.ViewOf(control);
 }
 
+// The widget a key pressed on the window reaches: its focus, or the window.
+QWidget* KeyTarget(Form& form) {
+  FormWindow& window = WindowOf(form);
+  // Lets the window become active first, as it does before a person types.
+  QCoreApplication::processEvents();
+  return window.focusWidget() != nullptr ? window.focusWidget() : &window;
+}
+
+// The press alone: what it does may close the form, whose window is gone
+// before a release could reach it.
+void PressKey(Form& form, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(KeyTarget(form), &press);
+}
+
 }  // namespace
 
 void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose) {
@@ -139,6 +154,14 @@ std::string AccessKey(Control& control) {
   return button == nullptr ? "" : button->shortcut().toString().toStdString();
 }
 
+Control* FocusedControl(Form& form) {
+  FormWindow& window = WindowOf(form);
+  QCoreApplication::processEvents();
+  return window.ControlOf(window.focusWidget());
+}
+
+std::string SelectedText(TextBox& box) { return ViewOf(box).SelectedText().toStdString(); }
+
 void UserClick(Control& control) {
   QWidget* widget = ViewOf(control).Widget();
   if (auto* button = dynamic_cast<QAbstractButton*>(widget)) {
@@ -167,6 +190,14 @@ void UserPressEnter(Form& form) {
   QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
+}
+
+void UserPressTab(Form& form) { PressKey(form, Qt::Key_Tab); }
+
+void UserPressEscape(Form& form) { PressKey(form, Qt::Key_Escape); }
+
+void UserTypeKeys(Form& form, const std::string& utf8) {
+  for (QChar c : QString::fromStdString(utf8)) PressKey(form, 0, QString(c));
 }
 
 void UserCloseWindow(Form& form) { WindowOf(form).close(); }

@@ -53,12 +53,20 @@ std::vector<Color> ControlPixels(Control& control);
 std::string FontFace(Control& control);
 int FontPixels(Control& control);
 std::string AccessKey(Control& control);
+// The keyboard: the control whose widget has the window's focus (null:
+// none), and the text selected in a box.
+Control* FocusedControl(Form& form);
+std::string SelectedText(TextBox& box);
 
 // What a person does.
 void UserClick(Control& control);
 void UserClickItem(Control& list, int row, bool doubleClick);
 void UserType(TextBox& box, const std::string& utf8);  // key by key, at the end of the text
 void UserPressEnter(Form& form);
+// Keys pressed on the window, reaching the widget that has its focus.
+void UserPressTab(Form& form);
+void UserPressEscape(Form& form);
+void UserTypeKeys(Form& form, const std::string& utf8);  // into the focused widget
 void UserCloseWindow(Form& form);  // the title bar's close button
 
 }  // namespace platform::qt

@@ -31,6 +31,8 @@ class QtWindowBackend : public WindowBackend {
   void FormDestroyed(Form& form) override;
   void PropertyChanged(Form& form, Control* control) override;
   void Repaint(Form& form) override;
+  void FocusSet(Form& form, Control* control) override;
+  void SelectionSet(Form& form, TextBox& box) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
   void DoEvents() override;
   [[noreturn]] void End() override;

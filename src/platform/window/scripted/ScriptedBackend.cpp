@@ -9,6 +9,14 @@
 
 namespace platform {
 
+namespace {
+
+bool IsButton(const Control& control) {
+  return control.Kind() == ControlKind::Command3D || control.Kind() == ControlKind::CommandButton;
+}
+
+}  // namespace
+
 ScriptedBackend& ScriptedBackend::Install() {
   auto backend = std::make_unique<ScriptedBackend>();
   ScriptedBackend& ref = *backend;
@@ -30,7 +38,9 @@ bool ScriptedBackend::Reachable(const Control& control) const {
 
 void ScriptedBackend::QueueClick(Control& control) {
   actions_.push_back([this, &control] {
-    if (Reachable(control)) control.RaiseClick();
+    if (!Reachable(control)) return;
+    control.SetFocus();  // a click puts the focus where it lands
+    control.RaiseClick();
   });
 }
 
@@ -43,6 +53,7 @@ void ScriptedBackend::QueueDblClick(Control& control) {
 void ScriptedBackend::QueueType(TextBox& box, std::string text) {
   actions_.push_back([this, &box, text = std::move(text)] {
     if (!Reachable(box)) return;
+    box.SetFocus();
     if (text.empty()) {
       box.SetText("");
       return;
@@ -63,6 +74,57 @@ void ScriptedBackend::QueueClose(Form& form) {
 
 void ScriptedBackend::QueueAction(std::function<void()> action) {
   actions_.push_back(std::move(action));
+}
+
+void ScriptedBackend::QueueKey(Key key) {
+  actions_.push_back([this, key] { PressKey(key); });
+}
+
+void ScriptedBackend::QueueKeys(std::string text) {
+  actions_.push_back([this, text = std::move(text)] {
+    for (char c : text) TypeIntoFocus(c);
+  });
+}
+
+Form* ScriptedBackend::ActiveForm() const {
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    if (Reachable(**it)) return *it;
+  }
+  return nullptr;
+}
+
+void ScriptedBackend::PressKey(Key key) {
+  Form* form = ActiveForm();
+  if (form == nullptr) return;
+  Control* focused = form->ActiveControl();
+  if (key == Key::Tab) {
+    if (Control* next = form->NextInTabOrder(focused)) form->GiveFocus(*next);
+    return;
+  }
+  if (key == Key::Enter && focused != nullptr && IsButton(*focused) && Reachable(*focused)) {
+    focused->RaiseClick();
+    return;
+  }
+  for (const auto& control : form->Controls()) {
+    if (!IsButton(*control) || !Reachable(*control)) continue;
+    const auto& button = static_cast<const CaptionControl&>(*control);
+    if (key == Key::Enter ? button.Default() : button.Cancel()) {
+      control->RaiseClick();
+      return;
+    }
+  }
+}
+
+void ScriptedBackend::TypeIntoFocus(char c) {
+  Form* form = ActiveForm();
+  Control* focused = form != nullptr ? form->ActiveControl() : nullptr;
+  // A Change handler may have hidden the box or moved the focus mid-word.
+  if (focused == nullptr || focused->Kind() != ControlKind::TextBox || !Reachable(*focused)) return;
+  auto& box = static_cast<TextBox&>(*focused);
+  std::string text = box.Text();
+  const auto start = static_cast<size_t>(box.SelStart());
+  text.replace(start, static_cast<size_t>(box.SelLength()), 1, c);
+  box.TypedByUser(std::move(text), box.SelStart() + 1);
 }
 
 void ScriptedBackend::QueueDuringWork(std::function<void()> action, int skipDoEvents) {
@@ -98,6 +160,8 @@ void ScriptedBackend::SetScreenSize(int widthTwips, int heightTwips) {
 }
 
 void ScriptedBackend::FormShown(Form& form, bool modal) {
+  std::erase(shown_, &form);
+  shown_.push_back(&form);
   if (!modal) return;
   // The modal wait: the user's next actions run here until the form is gone.
   modal_.push_back(&form);
@@ -118,9 +182,10 @@ void ScriptedBackend::FormShown(Form& form, bool modal) {
   }
 }
 
-void ScriptedBackend::FormHidden(Form&) {}
+void ScriptedBackend::FormHidden(Form& form) { std::erase(shown_, &form); }
 
 void ScriptedBackend::FormDestroyed(Form& form) {
+  std::erase(shown_, &form);
   // A destroyed modal form has closed: its wait must not look at it again.
   std::replace(modal_.begin(), modal_.end(), &form, static_cast<Form*>(nullptr));
 }

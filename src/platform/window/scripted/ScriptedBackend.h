@@ -40,6 +40,18 @@ class ScriptedBackend : public WindowBackend {
   void QueueClose(Form& form);  // a close request: the title bar, Alt+F4, a taskbar
   void QueueAction(std::function<void()> action);
 
+  // The keyboard, which acts on the active form (the one shown last that is
+  // still up) as the desktop does: Enter clicks the focused button, or the
+  // form's Default button when the focus is on no button; Escape clicks the
+  // form's Cancel button; Tab moves the focus to the next control of the tab
+  // order, selecting the whole text of a box it enters.
+  enum class Key { Enter, Escape, Tab };
+  void QueueKey(Key key);
+  // Characters typed into the focused control, one keystroke each, at the
+  // caret and over the selection; nothing when the focus is on no text box.
+  void QueueKeys(std::string text);
+  Form* ActiveForm() const;
+
   // Actions delivered inside the running work: the first at the
   // (skip+1)-th DoEvents from now, the next at a later one.
   void QueueDuringWork(std::function<void()> action, int skipDoEvents = 0);
@@ -86,7 +98,10 @@ class ScriptedBackend : public WindowBackend {
 
  private:
   void DeliverDuringWork();
+  void PressKey(Key key);
+  void TypeIntoFocus(char c);
   std::vector<Form*> modal_;  // modal forms up, innermost last
+  std::vector<Form*> shown_;  // forms up, in the order they were shown
   std::deque<std::function<void()>> actions_;
   std::deque<std::pair<int, std::function<void()>>> duringWork_;
   std::deque<int> answers_;

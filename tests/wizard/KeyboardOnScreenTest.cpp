@@ -1,0 +1,96 @@
+// The main window on the Qt backend (offscreen platform), gone through with
+// key presses sent to the real window: the focus each page gives, Tab in
+// the order of the screen, typing over the selected "SA", and Enter on the
+// focused Next.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lister/SetupState.h"
+#include "platform/files/Paths.h"
+#include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/QtProbe.h"
+#include "support/TestMachine.h"
+#include "wizard/frmInstaller.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace qt = platform::qt;
+
+std::string Focused(frmInstaller& form) {
+  platform::Control* control = qt::FocusedControl(form);
+  return control != nullptr ? control->Name() : "none";
+}
+
+class KeyboardOnScreen : public ::testing::Test {
+ protected:
+  KeyboardOnScreen() {
+    static int argc = 1;
+    static char name[] = "test_wizard";
+    static char* argv[] = {name, nullptr};
+    platform::StartQtWindowSystem(argc, argv);
+    fs::copy(fs::path(VELMORA_TEST_DATA) / "kit", machine_.DriveC() / "Kit",
+             fs::copy_options::recursive);
+    platform::SetProgramFolder("C:\\Kit");
+    // No page on this road shows a message box; one that did would wait for
+    // a person, so it is answered and recorded.
+    qt::AnswerMessageBoxesWith([this](const qt::ShownMessageBox& box) {
+      messages_.push_back(box.text);
+      return 0;
+    });
+  }
+  ~KeyboardOnScreen() override { qt::AnswerMessageBoxesWith(nullptr); }
+
+  void PressTab(frmInstaller& form, int times) {
+    for (int i = 0; i < times; ++i) qt::UserPressTab(form);
+  }
+
+  TestMachine machine_;
+  std::vector<std::string> messages_;
+};
+
+TEST_F(KeyboardOnScreen, TabTypingAndEnterOnTheFocusedNextGoThroughThePages) {
+  frmInstaller form;
+  form.Show();
+  EXPECT_EQ(Focused(form), "InstallFolder");
+  EXPECT_EQ(qt::SelectedText(form.InstallFolder), "C:\\WebApp");
+  std::vector<std::string> visited;
+  for (int i = 0; i < 7; ++i) {
+    qt::UserPressTab(form);
+    visited.push_back(Focused(form));
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"BrowseBtn1", "DescriptionFile", "BrowseBtn2",
+                                               "HelpBtn", "ExitBtn", "NextBtn", "InstallFolder"}));
+
+  PressTab(form, 6);
+  ASSERT_EQ(Focused(form), "NextBtn");
+  qt::UserPressEnter(form);  // the prerequisites notice
+  EXPECT_FALSE(form.iAtStart);
+  EXPECT_EQ(Focused(form), "NextBtn");
+
+  qt::UserPressEnter(form);  // steps 1 and 2: the login page
+  EXPECT_EQ(form.iStep, 2);
+  EXPECT_EQ(Focused(form), "InstallFolder");
+  EXPECT_EQ(qt::SelectedText(form.InstallFolder), "SA");
+  qt::UserTypeKeys(form, "admin");
+  EXPECT_EQ(form.InstallFolder.Text(), "admin");
+  PressTab(form, 4);  // Help, Exit, Back, Next
+  qt::UserPressEnter(form);
+  EXPECT_EQ(form.iStep, 3);
+  EXPECT_EQ(SetupState.sSQLLogin, "admin");
+
+  qt::UserPressEnter(form);  // the password page
+  EXPECT_EQ(Focused(form), "InstallFolder");
+  qt::UserTypeKeys(form, "pw");
+  EXPECT_EQ(qt::ShownText(form.InstallFolder), "**");
+  PressTab(form, 4);
+  qt::UserPressEnter(form);
+  EXPECT_EQ(form.iStep, 5);
+  EXPECT_EQ(SetupState.sSQLPassword, "pw");
+  EXPECT_TRUE(messages_.empty());
+}
+
+}  // namespace
