@@ -57,6 +57,7 @@ Act Type(const std::string& text) { return {Do::Type, "", text, ""}; }
 Act See(const std::string& control, const std::string& text) {
   return {Do::See, control, text, ""};
 }
+Act Keys(const std::string& form, const std::string& keys) { return {Do::Key, form, keys, ""}; }
 Act Close(const std::string& form) { return {Do::Close, form, "", ""}; }
 Act Destroy(const std::string& form) { return {Do::Destroy, form, "", ""}; }
 Act SeeStart(const std::string& control, const std::string& start) {
@@ -174,6 +175,23 @@ const Road kRoads[] = {
      Then({kToPasswordPage, TypePassword(kWrongPassword), kConfirmAndInstall, kConnectionFails,
            kExitYes}),
      0, Left::CopyOnly},
+    // Tab in the order of the screen to Next, then Enter on every page, in
+    // the boxes too; the password prompt of the retry takes Enter as OK.
+    {"InstallsAtTheKeyboardAfterAFailedConnection",
+     Then({{Keys("frmInstaller", "Tab Tab Tab Tab Tab Tab Return"), See("Label1", kPrerequisites),
+            Keys("frmInstaller", "Return"), SeeStart("Label1", kLoginPrompt),
+            See("InstallFolder", "SA"), Keys("frmInstaller", "Return"), See("Label1", kLoginSA),
+            Keys("frmInstaller", "Return"), SeeStart("Label1", kPasswordPrompt),
+            Type(kWrongPassword), See("InstallFolder", kMasks), Keys("frmInstaller", "Return"),
+            See("Label1", kPasswordConfirmed), Keys("frmInstaller", "Return"),
+            SeeStart("Label1", kStopIIS), Keys("frmInstaller", "Return")},
+           kConnectionFails,
+           {Keys("frmInstaller", "Return"),
+            SeeStart("frmGetPassword.Label1",
+                     "Please enter your SQL system administrator (SA) password"),
+            Type(kPassword), See("frmGetPassword.Text1", kMasks), Keys("frmGetPassword", "Return"),
+            See("ExitBtn", "&Finish"), See("Label1", kCompleted), Keys("frmInstaller", "Return")}}),
+     0, Left::Everything},
     {"HelpShowsTheInstructionsThenTheNoteOnTheButtons",
      Then({{Click("HelpBtn"), Answer("Setup Help", kInstructions, "OK"), Click("NextBtn"),
             See("Label1", kPrerequisites), Click("HelpBtn"),
