@@ -12,6 +12,7 @@
 #include "platform/window/qt/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
+#include "support/QtWindowSystem.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ std::string Focused(platform::Form& form) {
 class DialogKeysOnScreen : public ::testing::Test {
  protected:
   DialogKeysOnScreen() {
-    static int argc = 1;
-    static char name[] = "test_dialogs";
-    static char* argv[] = {name, nullptr};
-    platform::StartQtWindowSystem(argc, argv);
+    StartQtForTest();
     std::filesystem::create_directories(machine_.DriveC() / "Kit");
     frmGetPassword::sPassword.clear();
   }

@@ -16,6 +16,7 @@
 #include "platform/window/qt/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
+#include "support/QtWindowSystem.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ int Channel(platform::Color c, int shift) { return static_cast<int>((c >> shift)
 class DialogsOnScreen : public ::testing::Test {
  protected:
   DialogsOnScreen() {
-    static int argc = 1;
-    static char name[] = "test_dialogs";
-    static char* argv[] = {name, nullptr};
-    platform::StartQtWindowSystem(argc, argv);
+    StartQtForTest();
     const auto kit = machine_.DriveC() / "Kit";
     std::filesystem::create_directories(kit);
     std::ofstream(kit / "setup.cfg", std::ios::binary)

@@ -12,6 +12,7 @@
 #include "platform/window/qt/QtProbe.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/TestMachine.h"
+#include "support/QtWindowSystem.h"
 
 using namespace platform;
 
@@ -168,10 +169,7 @@ TEST_F(ScriptedKeyboard, TheFocusFollowsClicksAndLeavesWhatIsHidden) {
 class QtKeyboard : public ::testing::Test {
  protected:
   QtKeyboard() {
-    static int argc = 1;
-    static char name[] = "window_keyboard_test";
-    static char* argv[] = {name, nullptr};
-    StartQtWindowSystem(argc, argv);
+    StartQtForTest();
   }
   TestMachine machine;
 };

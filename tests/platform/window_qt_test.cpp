@@ -14,6 +14,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/qt/QtBackend.h"
 #include "platform/window/qt/QtProbe.h"
+#include "support/QtWindowSystem.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -51,10 +52,7 @@ void WriteBitmap(const fs::path& file, int width, int height, Color color) {
 class QtWindowTest : public ::testing::Test {
  protected:
   QtWindowTest() {
-    static int argc = 1;
-    static char name[] = "window_qt_test";
-    static char* argv[] = {name, nullptr};
-    StartQtWindowSystem(argc, argv);
+    StartQtForTest();
   }
   ~QtWindowTest() override { qt::AnswerMessageBoxesWith(nullptr); }
 

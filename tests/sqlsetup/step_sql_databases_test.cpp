@@ -1,6 +1,7 @@
 #include "SqlSetupFixture.h"
 #include "platform/window/qt/QtBackend.h"
 #include "platform/window/qt/QtProbe.h"
+#include "support/QtWindowSystem.h"
 
 // Connected, with the devices AppData (20 MB) and AppLog (5 MB) and a dump
 // of 3 bytes at C:\VELMORA\DBDats\app.dmp.
@@ -61,10 +62,7 @@ TEST_F(SqlDatabasesTest, ExistingDatabaseIsSetUpAndLoadedAgainWithoutCreation) {
 // On the real window the text of the load is painted before the load, which
 // lets no events run: nothing of it waits to be painted when the load is over.
 TEST_F(SqlDatabasesTest, LoadingTextIsOnTheScreenDuringTheLoad) {
-  static int argc = 1;
-  static char name[] = "test_sqlsetup";
-  static char* argv[] = {name, nullptr};
-  platform::StartQtWindowSystem(argc, argv);
+  StartQtForTest();
   form_->onLoad = nullptr;  // the start-up road is not under test here
   form_->Show();
   platform::DoEvents();

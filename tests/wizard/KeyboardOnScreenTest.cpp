@@ -14,6 +14,7 @@
 #include "platform/window/qt/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
+#include "support/QtWindowSystem.h"
 
 namespace {
 
@@ -28,10 +29,7 @@ std::string Focused(frmInstaller& form) {
 class KeyboardOnScreen : public ::testing::Test {
  protected:
   KeyboardOnScreen() {
-    static int argc = 1;
-    static char name[] = "test_wizard";
-    static char* argv[] = {name, nullptr};
-    platform::StartQtWindowSystem(argc, argv);
+    StartQtForTest();
     fs::copy(fs::path(VELMORA_TEST_DATA) / "kit", machine_.DriveC() / "Kit",
              fs::copy_options::recursive);
     platform::SetProgramFolder("C:\\Kit");

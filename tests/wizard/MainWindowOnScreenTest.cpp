@@ -9,16 +9,14 @@
 #include "platform/window/qt/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
+#include "support/QtWindowSystem.h"
 
 namespace {
 
 class MainWindowOnScreen : public ::testing::Test {
  protected:
   MainWindowOnScreen() {
-    static int argc = 1;
-    static char name[] = "test_wizard";
-    static char* argv[] = {name, nullptr};
-    platform::StartQtWindowSystem(argc, argv);
+    StartQtForTest();
     form.onLoad = nullptr;  // the start-up road is not under test here
     form.Show();
   }
