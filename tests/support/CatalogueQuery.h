@@ -2,22 +2,20 @@
 // program, as an administrator would look.
 #pragma once
 
-#include <cstdio>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/files/Machine.h"
+#include "support/ChildProcess.h"
 
 // The rows of `sql` as sqlite3 prints them ("a|b" per line). Read-only
-// unless `write` is set.
+// unless `write` is set. The statement is one argument of its own, so no
+// text of a test is read by a shell.
 inline std::string CatalogueQuery(const std::string& sql, bool write = false) {
-  const std::string command = std::string("sqlite3 ") + (write ? "" : "-readonly ") + "'" +
-                              platform::Machine::Current().CataloguePath().string() + "' \"" +
-                              sql + "\"";
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
+  std::vector<std::string> arguments{"sqlite3"};
+  if (!write) arguments.push_back("-readonly");
+  arguments.push_back(platform::Machine::Current().CataloguePath().string());
+  arguments.push_back(sql);
+  return OutputOf(arguments, {}, std::chrono::seconds(30));
 }
