@@ -9,6 +9,18 @@
 
 #include <filesystem>
 
+// Sets or clears the immutable flag of a file or folder (root only).
+inline bool SetImmutable(const std::filesystem::path& entry, bool immutable) {
+  const int fd = ::open(entry.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
 // Makes a folder refuse new entries while its files stay writable (write
 // permission taken away; for root, which ignores permissions, the immutable
 // flag), or gives them back. False where the host allows neither.
@@ -19,14 +31,7 @@ inline bool LockFolder(const std::filesystem::path& folder, bool lock) {
                                       : std::filesystem::perm_options::add);
     return true;
   }
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
+  return SetImmutable(folder, lock);
 }
 
 // Makes a file refuse every change, its permissions included (the immutable
@@ -34,12 +39,5 @@ inline bool LockFolder(const std::filesystem::path& folder, bool lock) {
 // cannot: an owner can always make a file writable again.
 inline bool LockFile(const std::filesystem::path& file, bool lock) {
   if (::geteuid() != 0) return false;
-  const int fd = ::open(file.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  ::close(fd);
-  return done;
+  return SetImmutable(file, lock);
 }
