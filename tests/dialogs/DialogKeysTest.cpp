@@ -26,6 +26,7 @@ struct KeyCase {
   bool fileDialog;
   Key key;
   const char* firstFocus;      // on each showing
+  const char* firstSelection;  // of the pattern box; the folder dialog has none
   const char* installFolder;   // afterwards
   const char* descriptionFile;
 };
@@ -38,7 +39,11 @@ TEST_P(BrowseKeys, EachShowingStartsAtTheFirstControlAndTheKeyDecides) {
   std::string selected;
   platform::Form* dialog = nullptr;
   for (int showing = 0; showing < 2; ++showing) {
-    if (c.fileDialog) OpenBrowseFile(); else OpenBrowse();
+    if (c.fileDialog) {
+      OpenBrowseFile();
+    } else {
+      OpenBrowse();
+    }
     dialog = c.fileDialog ? static_cast<platform::Form*>(&installer_->BrowseFile())
                           : static_cast<platform::Form*>(&installer_->Browse());
     focusOnShowing.push_back(NameOf(dialog->ActiveControl()));
@@ -60,7 +65,7 @@ TEST_P(BrowseKeys, EachShowingStartsAtTheFirstControlAndTheKeyDecides) {
   ui_.Run();
 
   EXPECT_EQ(focusOnShowing, (std::vector<std::string>{c.firstFocus, c.firstFocus}));
-  if (c.fileDialog) EXPECT_EQ(selected, "*.cfg");
+  EXPECT_EQ(selected, c.firstSelection);
   EXPECT_FALSE(dialog->Visible());
   EXPECT_TRUE(installer_->Visible());
   EXPECT_EQ(installer_->InstallFolder.Text(), c.installFolder);
@@ -71,11 +76,11 @@ TEST_P(BrowseKeys, EachShowingStartsAtTheFirstControlAndTheKeyDecides) {
 INSTANTIATE_TEST_SUITE_P(
     BothDialogs, BrowseKeys,
     ::testing::Values(
-        KeyCase{"FolderEnter", false, Key::Enter, "Drive1", "C:\\Kit", "C:\\VelmoraSite\\default.cfg"},
-        KeyCase{"FolderEscape", false, Key::Escape, "Drive1", "C:\\VelmoraSorn",
+        KeyCase{"FolderEnter", false, Key::Enter, "Drive1", "", "C:\\Kit", "C:\\VelmoraSite\\default.cfg"},
+        KeyCase{"FolderEscape", false, Key::Escape, "Drive1", "", "C:\\VelmoraSorn",
                 "C:\\VelmoraSite\\default.cfg"},
-        KeyCase{"FileEnter", true, Key::Enter, "Text1", "C:\\VelmoraSorn", "C:\\Kit\\setup.cfg"},
-        KeyCase{"FileEscape", true, Key::Escape, "Text1", "C:\\VelmoraSorn",
+        KeyCase{"FileEnter", true, Key::Enter, "Text1", "*.cfg", "C:\\VelmoraSorn", "C:\\Kit\\setup.cfg"},
+        KeyCase{"FileEscape", true, Key::Escape, "Text1", "*.cfg", "C:\\VelmoraSorn",
                 "C:\\VelmoraSite\\default.cfg"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 

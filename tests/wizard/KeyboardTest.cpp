@@ -23,7 +23,7 @@ const std::vector<std::string> kBoxPageTabs = {"HelpBtn", "ExitBtn", "BackBtn", 
 const std::vector<std::string> kNoticeTabs = {"HelpBtn", "ExitBtn", "BackBtn", "NextBtn"};
 
 // A page reached by clicks on Next and then on Back: the control that has
-// the focus, the text selected in it (null: no box), and the controls Tab
+// the focus, the text selected in it (empty: no box), and the controls Tab
 // visits from there, in order.
 struct PageCase {
   const char* name;
@@ -46,7 +46,8 @@ TEST_P(KeyboardPages, FocusWhereThePersonGoesOnAndTabInScreenOrder) {
   std::string focus, selected;
   ui.QueueAction([&] {
     focus = NameOf(form->ActiveControl());
-    selected = form->InstallFolder.SelText();
+    // What is selected in the focused box; a page without a box has none.
+    if (form->ActiveControl() == &form->InstallFolder) selected = form->InstallFolder.SelText();
   });
   std::vector<std::string> tabs;
   for (size_t i = 0; i < c.tabs.size(); ++i) {
@@ -55,7 +56,7 @@ TEST_P(KeyboardPages, FocusWhereThePersonGoesOnAndTabInScreenOrder) {
   }
   ASSERT_FALSE(Run());
   EXPECT_EQ(focus, c.focus);
-  if (c.selected != nullptr) EXPECT_EQ(selected, c.selected);
+  EXPECT_EQ(selected, c.selected);
   EXPECT_EQ(tabs, c.tabs);
   EXPECT_TRUE(MessageTexts().empty());
 }
@@ -64,15 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
     EveryPage, KeyboardPages,
     ::testing::Values(
         PageCase{"FirstPage", 0, 0, "InstallFolder", "C:\\WebApp", kFirstPageTabs},
-        PageCase{"PrerequisitesNotice", 1, 0, "NextBtn", nullptr, kNoticeTabs},
+        PageCase{"PrerequisitesNotice", 1, 0, "NextBtn", "", kNoticeTabs},
         PageCase{"LoginPage", 2, 0, "InstallFolder", "SA", kBoxPageTabs},
-        PageCase{"LoginConfirmation", 3, 0, "NextBtn", nullptr, kNoticeTabs},
+        PageCase{"LoginConfirmation", 3, 0, "NextBtn", "", kNoticeTabs},
         PageCase{"PasswordPage", 4, 0, "InstallFolder", "", kBoxPageTabs},
-        PageCase{"PasswordConfirmation", 5, 0, "NextBtn", nullptr, kNoticeTabs},
-        PageCase{"StopIISNotice", 6, 0, "NextBtn", nullptr, kNoticeTabs},
+        PageCase{"PasswordConfirmation", 5, 0, "NextBtn", "", kNoticeTabs},
+        PageCase{"StopIISNotice", 6, 0, "NextBtn", "", kNoticeTabs},
         PageCase{"BackToTheLoginPage", 3, 1, "InstallFolder", "SA", kBoxPageTabs},
-        PageCase{"BackToTheLoginConfirmation", 4, 1, "NextBtn", nullptr, kNoticeTabs},
-        PageCase{"BackToThePasswordConfirmation", 6, 1, "NextBtn", nullptr, kNoticeTabs},
+        PageCase{"BackToTheLoginConfirmation", 4, 1, "NextBtn", "", kNoticeTabs},
+        PageCase{"BackToThePasswordConfirmation", 6, 1, "NextBtn", "", kNoticeTabs},
         PageCase{"BackToTheFirstPage", 2, 1, "InstallFolder", "C:\\WebApp", kFirstPageTabs}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
