@@ -24,7 +24,7 @@ DWORD Win32ErrorOf(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case ENOSPC: return 112;  // ERROR_DISK_FULL
+    case ENOSPC: return ERROR_DISK_FULL;
     default: return ERROR_ACCESS_DENIED;
   }
 }
@@ -34,7 +34,7 @@ std::string ShellErrorText(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
     case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
-    case 112: return "There is not enough space on the disk.";
+    case ERROR_DISK_FULL: return "There is not enough space on the disk.";
     default: return "Access is denied.";
   }
 }
