@@ -13,15 +13,11 @@
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 #include "support/QtWindowSystem.h"
+#include "support/ControlName.h"
 
 namespace {
 
 namespace qt = platform::qt;
-
-std::string Focused(platform::Form& form) {
-  platform::Control* control = qt::FocusedControl(form);
-  return control != nullptr ? control->Name() : "none";
-}
 
 class DialogKeysOnScreen : public ::testing::Test {
  protected:
@@ -40,7 +36,7 @@ TEST_F(DialogKeysOnScreen, PromptTakesTheTypingAndEnterReturnsIt) {
   std::string focus;
   qt::WhenIdle([&] {
     frmGetPassword& prompt = *frmGetPassword::OpenPrompt();
-    focus = Focused(prompt);
+    focus = NameOf(qt::FocusedControl(prompt));
     qt::UserTypeKeys(prompt, " s3cret");
     qt::UserPressEnter(prompt);
   });
@@ -56,7 +52,7 @@ TEST_F(DialogKeysOnScreen, BrowseDialogsTakeEnterAsOkAndEscapeAsCancel) {
 
   qt::UserClick(installer.BrowseBtn1);
   frmBrowse& folder = installer.Browse();
-  EXPECT_EQ(Focused(folder), "Drive1");
+  EXPECT_EQ(NameOf(qt::FocusedControl(folder)), "Drive1");
   folder.Dir1.SetPath("C:\\Kit");
   qt::UserPressEnter(folder);
   EXPECT_EQ(installer.InstallFolder.Text(), "C:\\Kit");
@@ -65,7 +61,7 @@ TEST_F(DialogKeysOnScreen, BrowseDialogsTakeEnterAsOkAndEscapeAsCancel) {
 
   qt::UserClick(installer.BrowseBtn2);
   frmBrowseFile& file = installer.BrowseFile();
-  EXPECT_EQ(Focused(file), "Text1");
+  EXPECT_EQ(NameOf(qt::FocusedControl(file)), "Text1");
   EXPECT_EQ(qt::SelectedText(file.Text1), "*.cfg");
   qt::UserPressEscape(file);
   EXPECT_EQ(installer.DescriptionFile.Text(), "C:\\VelmoraSite\\default.cfg");

@@ -10,14 +10,11 @@
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
 #include "dialogs/frmGetPassword.h"
+#include "support/ControlName.h"
 
 namespace {
 
 using Key = platform::ScriptedBackend::Key;
-
-std::string NameOf(const platform::Control* control) {
-  return control != nullptr ? control->Name() : "none";
-}
 
 // The dialog is opened, left with a click on Cancel (which takes the focus
 // there), opened again, moved to C:\Kit, and then left with a key.

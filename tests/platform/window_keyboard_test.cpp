@@ -13,6 +13,7 @@
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/TestMachine.h"
 #include "support/QtWindowSystem.h"
+#include "support/ControlName.h"
 
 using namespace platform;
 
@@ -59,8 +60,6 @@ struct KeyboardForm : Form {
   TextBox& Login = Add<TextBox>("Login");
   std::vector<std::string> clicks;
 };
-
-std::string NameOf(const Control* control) { return control != nullptr ? control->Name() : "none"; }
 
 class ScriptedKeyboard : public ::testing::Test {
  protected:

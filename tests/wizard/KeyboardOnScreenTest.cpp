@@ -15,16 +15,12 @@
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 #include "support/QtWindowSystem.h"
+#include "support/ControlName.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace qt = platform::qt;
-
-std::string Focused(frmInstaller& form) {
-  platform::Control* control = qt::FocusedControl(form);
-  return control != nullptr ? control->Name() : "none";
-}
 
 class KeyboardOnScreen : public ::testing::Test {
  protected:
@@ -53,25 +49,25 @@ class KeyboardOnScreen : public ::testing::Test {
 TEST_F(KeyboardOnScreen, TabTypingAndEnterOnTheFocusedNextGoThroughThePages) {
   frmInstaller form;
   form.Show();
-  EXPECT_EQ(Focused(form), "InstallFolder");
+  EXPECT_EQ(NameOf(qt::FocusedControl(form)), "InstallFolder");
   EXPECT_EQ(qt::SelectedText(form.InstallFolder), "C:\\WebApp");
   std::vector<std::string> visited;
   for (int i = 0; i < 7; ++i) {
     qt::UserPressTab(form);
-    visited.push_back(Focused(form));
+    visited.push_back(NameOf(qt::FocusedControl(form)));
   }
   EXPECT_EQ(visited, (std::vector<std::string>{"BrowseBtn1", "DescriptionFile", "BrowseBtn2",
                                                "HelpBtn", "ExitBtn", "NextBtn", "InstallFolder"}));
 
   PressTab(form, 6);
-  ASSERT_EQ(Focused(form), "NextBtn");
+  ASSERT_EQ(NameOf(qt::FocusedControl(form)), "NextBtn");
   qt::UserPressEnter(form);  // the prerequisites notice
   EXPECT_FALSE(form.iAtStart);
-  EXPECT_EQ(Focused(form), "NextBtn");
+  EXPECT_EQ(NameOf(qt::FocusedControl(form)), "NextBtn");
 
   qt::UserPressEnter(form);  // steps 1 and 2: the login page
   EXPECT_EQ(form.iStep, 2);
-  EXPECT_EQ(Focused(form), "InstallFolder");
+  EXPECT_EQ(NameOf(qt::FocusedControl(form)), "InstallFolder");
   EXPECT_EQ(qt::SelectedText(form.InstallFolder), "SA");
   qt::UserTypeKeys(form, "admin");
   EXPECT_EQ(form.InstallFolder.Text(), "admin");
@@ -81,7 +77,7 @@ TEST_F(KeyboardOnScreen, TabTypingAndEnterOnTheFocusedNextGoThroughThePages) {
   EXPECT_EQ(SetupState.sSQLLogin, "admin");
 
   qt::UserPressEnter(form);  // the password page
-  EXPECT_EQ(Focused(form), "InstallFolder");
+  EXPECT_EQ(NameOf(qt::FocusedControl(form)), "InstallFolder");
   qt::UserTypeKeys(form, "pw");
   EXPECT_EQ(qt::ShownText(form.InstallFolder), "**");
   PressTab(form, 4);

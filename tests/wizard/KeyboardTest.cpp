@@ -6,14 +6,11 @@
 
 #include "WizardTest.h"
 #include "lister/SetupState.h"
+#include "support/ControlName.h"
 
 namespace {
 
 using Key = platform::ScriptedBackend::Key;
-
-std::string NameOf(const platform::Control* control) {
-  return control != nullptr ? control->Name() : "none";
-}
 
 const std::vector<std::string> kFirstPageTabs = {"BrowseBtn1", "DescriptionFile", "BrowseBtn2",
                                                  "HelpBtn",    "ExitBtn",         "NextBtn",
