@@ -41,6 +41,7 @@ constexpr StepRow kStepTable[] = {
     {nullptr, 0, nullptr, false},                                                        // 15
 };
 constexpr int16_t kLastStep = 15;
+static_assert(std::size(kStepTable) == kLastStep + 1, "one row per step");
 
 const std::string kCompletion = std::string(
                                     "Setup Completed Successfully!  IIS Services should now be "

@@ -78,9 +78,11 @@ bool ReadYesNo(const std::string& value, bool& out) {
   return false;
 }
 
-// Reads machine.ini over the defaults already in `settings`. Every fault
-// names the file and the line, so the person who edited it can mend it.
-void ReadSettings(const std::filesystem::path& folder, const std::filesystem::path& ini,
+}  // namespace
+
+// Every fault names the file and the line, so the person who edited it can
+// mend it.
+void ReadMachineSettings(const std::filesystem::path& folder, const std::filesystem::path& ini,
                   MachineSettings& settings) {
   std::ifstream in(ini, std::ios::binary);
   if (!in) RaiseMachineFailure("The machine settings " + ini.string() + " cannot be read.");
@@ -155,8 +157,6 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
   }
 }
 
-}  // namespace
-
 Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
   MakeFolders(folder_);
   const std::filesystem::path ini = folder_ / "machine.ini";
@@ -167,7 +167,7 @@ Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
   }
   settings_.drives['C'] = folder_ / "drive_c";
   settings_.drives['Z'] = "/";
-  ReadSettings(folder_, ini, settings_);
+  ReadMachineSettings(folder_, ini, settings_);
 
   // The folders every Windows server has, and the SQL Server's master device.
   MakeFolders(settings_.drives.count('C') ? settings_.drives['C'] : folder_ / "drive_c");

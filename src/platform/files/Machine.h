@@ -43,6 +43,13 @@ class Machine {
   MachineSettings settings_;
 };
 
+// Reads the settings file `ini` over the defaults already in `settings`; a
+// relative drive folder lies in `folder`. Reads only: nothing is created. A
+// malformed file fails with a Failure whose description names the file and
+// the line.
+void ReadMachineSettings(const std::filesystem::path& folder, const std::filesystem::path& ini,
+                         MachineSettings& settings);
+
 // Makes the registry hive and the SQL Server's catalogue of the current
 // machine when they do not exist yet, so a new machine folder is complete
 // from its first use.

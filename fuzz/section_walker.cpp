@@ -1,0 +1,52 @@
+// The section walker on any description file, through the registration of
+// what it gathered. Input: one byte choosing the section, then the file's
+// bytes. Every input starts from the hive of a new machine.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzMachine.h"
+#include "descfile/RegistrationState.h"
+#include "lister/SetupState.h"
+#include "platform/files/FileIO.h"
+#include "platform/runtime/Failure.h"
+#include "platform/window/Window.h"
+#include "wizard/frmInstaller.h"
+
+namespace {
+
+constexpr const char* kDescriptionFile = "C:\\kit\\setup.cfg";
+
+// The sections whose tables the walker registers.
+constexpr const char* kSections[] = {"ODBC SQL Registrants", "ODBC Access Registrants",
+                                     "Virtual Aliases"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const FuzzMachine machine;
+  static const bool kitFolder = (platform::MakeFolder("C:\\kit"), true);
+  (void)kitFolder;
+  if (size == 0) return 0;
+  const char* section = kSections[data[0] % std::size(kSections)];
+
+  machine.RestoreHive();
+  SetupState = SetupStateData{};
+  RegistrationState = RegistrationStateData{};
+  SetupState.sDestFolder = "C:\\SITE";
+  FuzzMachine::FreshWindowSystem();
+  frmInstaller form;
+  form.DescriptionFile.onChange = nullptr;
+  platform::WriteWholeFile(kDescriptionFile, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  form.DescriptionFile.SetText(kDescriptionFile);
+
+  try {
+    platform::RunGuarded([&] {
+      form.InitODBCArrays();
+      form.ReadSetupOptions(section);
+    });
+  } catch (const platform::ProgramEnd&) {
+    // a refused entry or registration: the program ends, as it would
+  }
+  return 0;
+}
