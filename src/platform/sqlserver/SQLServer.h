@@ -29,6 +29,7 @@ enum SQLServerMessage : int32_t {
   kSqlUnclosedQuote = 105,      // string literal without its closing quote
   kSqlIdentifierTooLong = 103,  // names are at most 30 characters
   kSqlIncorrectSyntax = 170,    // "Line 1: Incorrect syntax near '...'."
+  kSqlArithmeticOverflow = 232,  // a constant beyond the range of its type
   kSqlDatabaseNotFound = 911,   // LOAD of a database that does not exist
   kSqlDatabaseExists = 1801,
   kSqlDeviceSizeTooSmall = 1802,  // a database fragment below 1 MB

@@ -518,7 +518,10 @@ void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) 
 }
 
 void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
-  Transaction transaction(db_);
+  // The dump is read and checksummed before the write lock is taken: reading
+  // a large dump takes seconds, and every other connection would wait for
+  // them. Nothing this server does removes or shrinks a database meanwhile,
+  // and the record of the load still requires the database (foreign key).
   std::string name;
   int64_t databaseMB = 0;
   {
@@ -561,9 +564,11 @@ void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
     RaiseServerMessage(kSqlDumpTooLarge, "Data on dump will not fit into current database. Need " +
                                              std::to_string(neededMB) + " Mbyte database.");
   }
+  testpoints::ReachedDumpChecksum();
   const std::string checksum = FileSha256(dump.string());
   if (checksum.empty()) cannotOpen();
 
+  Transaction transaction(db_);
   Query(db_, "INSERT INTO loads (database, dump_path, size_bytes, sha256, loaded_at) "
              "VALUES (?, ?, ?, ?, ?)")
       .Bind(1, name)

@@ -21,4 +21,11 @@ inline void Reached(DeviceAdd point) {
   if (onDeviceAdd) onDeviceAdd(point);
 }
 
+// A load is about to checksum its dump.
+inline std::function<void()> onDumpChecksum;
+
+inline void ReachedDumpChecksum() {
+  if (onDumpChecksum) onDumpChecksum();
+}
+
 }  // namespace platform::testpoints
