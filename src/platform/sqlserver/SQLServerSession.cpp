@@ -351,6 +351,12 @@ void SQLServerSession::AddDevice(const DeviceRecord& device) {
     } catch (const Failure&) {
       RaiseCreateFileError(ENOENT, device.physicalLocation);
     }
+    // Refused at once when the name is taken; the naming checks again.
+    std::error_code unknown;  // then the making of the file tells why
+    const auto taken = std::filesystem::symlink_status(hostFile, unknown).type();
+    if (!unknown && taken != std::filesystem::file_type::not_found) {
+      RaiseCreateFileError(EEXIST, device.physicalLocation);
+    }
     file.emplace(hostFile, device.sizeMB * kBytesPerMB, device.physicalLocation);
     testpoints::Reached(testpoints::DeviceAdd::FileMade);
     Query(db_,
@@ -386,13 +392,11 @@ void SQLServerSession::AddDevice(const DeviceRecord& device) {
     // The file goes first; its record then only names what is gone, and the
     // next start forgets it when it cannot be forgotten now.
     file.reset();
-    sqlite3_stmt* forget = nullptr;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM device_files_in_creation WHERE id = ?", -1, &forget,
-                           nullptr) == SQLITE_OK) {
-      sqlite3_bind_int64(forget, 1, inCreation);
-      sqlite3_step(forget);
+    try {
+      Query(db_, "DELETE FROM device_files_in_creation WHERE id = ?").Bind(1, inCreation).Run();
+    } catch (const Failure&) {
+      // the refusal of the device is what the caller must learn
     }
-    sqlite3_finalize(forget);
     throw;
   }
 }
