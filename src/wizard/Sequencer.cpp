@@ -203,6 +203,7 @@ void frmInstaller::RunStepRow() {
     case 15:
       ProcessBatches(DescriptionFile.Text(), SetupState.sSourceFolder, sInstallFolder,
                      SetupState.sSQLLogin, SetupState.sSQLPassword);
+      // What the registry could not take is told before success is.
       ReportRegistryFailures();
       Label1.SetCaption(kCompletion);
       ExitBtn.SetCaption("&Finish");
