@@ -40,6 +40,9 @@ const std::vector<std::string> kWholeFirstPage = {
 TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
   form->InstallFolder.SetText("D:\\Typed");
   for (int run = 0; run < 2; ++run) {
+    // The window is made with a white frame: start from another colour, so
+    // that only HideEm can make it white.
+    form->Shape3.SetBorderColor(0x000080);
     form->HideEm();
     EXPECT_TRUE(VisibleFirstPageControls().empty()) << "run " << run;
     EXPECT_TRUE(form->Shape3.Visible());
