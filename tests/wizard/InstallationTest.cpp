@@ -533,6 +533,13 @@ TEST_F(Installation, HelpAfterFailedChecksAlternatesBetweenNoteAndInstructions) 
 
 TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
   SetupState.sDestFolder = "C:\\BEFORE";
+  // Steps that stepped back by one only would take turns for ever: a third
+  // box ends the run instead.
+  std::function<void()> stopALoop = [&] {
+    if (ui.MessageBoxes().size() > 2) platform::EndProgram();
+    ui.QueueDuringWork(stopALoop);
+  };
+  ui.QueueDuringWork(stopALoop);
   Next();  // the prerequisites notice; the destination box is hidden now
   ui.QueueAction([&] { form->InstallFolder.SetText(""); });
   Next();
