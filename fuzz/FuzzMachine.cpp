@@ -5,10 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/FileIO.h"
 #include "platform/files/Machine.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 
 namespace {
+
+constexpr const char* kKitFolder = "C:\\kit";
+constexpr const char* kDescriptionFile = "C:\\kit\\setup.cfg";
 
 std::string HostBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -28,12 +32,18 @@ FuzzMachine::FuzzMachine()
   std::ofstream(platform::Machine(folder_).CataloguePath());
   platform::Machine::UseFolder(folder_);
   newHive_ = HostBytes(platform::Machine::Current().HivePath());
+  platform::MakeFolder(kKitFolder);
   FreshWindowSystem();
 }
 
 FuzzMachine::~FuzzMachine() {
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string FuzzMachine::WriteDescriptionFile(std::string_view bytes) const {
+  platform::WriteWholeFile(kDescriptionFile, bytes);
+  return kDescriptionFile;
 }
 
 void FuzzMachine::RestoreHive() const {

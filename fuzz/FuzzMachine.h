@@ -20,6 +20,10 @@ class FuzzMachine {
 
   const std::filesystem::path& Folder() const { return folder_; }
 
+  // Writes a description file of these bytes into the kit folder and
+  // returns its Windows path.
+  std::string WriteDescriptionFile(std::string_view bytes) const;
+
   // Puts the registry hive back as the new machine had it, so that what one
   // input registered does not grow the hive for every later input.
   void RestoreHive() const;

@@ -8,11 +8,9 @@
 
 #include "FuzzMachine.h"
 #include "batches/BatchRunner.h"
-#include "platform/files/FileIO.h"
 
 namespace {
 
-constexpr const char* kDescriptionFile = "C:\\kit\\setup.cfg";
 constexpr std::string_view kInstallFolder = "C:\\SITE";
 
 bool started = false;
@@ -33,13 +31,10 @@ bool RunBatchAndWait(const std::string& strCommand) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzMachine machine;
-  static const bool kitFolder = (platform::MakeFolder("C:\\kit"), true);
-  (void)kitFolder;
   const auto parts = InputParts(data, size, 2);
 
   FuzzMachine::FreshWindowSystem();
-  platform::WriteWholeFile(kDescriptionFile, parts[1]);
-  ProcessBatches(kDescriptionFile, "C:\\kit", std::string(kInstallFolder), "sa",
-                 std::string(parts[0]));
+  ProcessBatches(machine.WriteDescriptionFile(parts[1]), "C:\\kit", std::string(kInstallFolder),
+                 "sa", std::string(parts[0]));
   return 0;
 }

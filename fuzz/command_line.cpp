@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::vector<std::string> arguments = platform::SplitArguments(line);
   std::string again;
-  for (const std::string& argument : arguments) again += (again.empty() ? "" : " ") + Quoted(argument);
+  for (const std::string& argument : arguments)
+    again += (again.empty() ? "" : " ") + Quoted(argument);
   if (platform::SplitArguments(again) != arguments) __builtin_trap();
   return 0;
 }

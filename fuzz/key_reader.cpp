@@ -5,26 +5,18 @@
 #include <string>
 
 #include "FuzzMachine.h"
-#include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "wizard/frmInstaller.h"
 
-namespace {
-constexpr const char* kDescriptionFile = "C:\\kit\\setup.cfg";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzMachine machine;
-  static const bool kitFolder = (platform::MakeFolder("C:\\kit"), true);
-  (void)kitFolder;
   const auto parts = InputParts(data, size, 3);
 
   FuzzMachine::FreshWindowSystem();
   frmInstaller form;
   form.DescriptionFile.onChange = nullptr;
-  platform::WriteWholeFile(kDescriptionFile, parts[2]);
-  form.DescriptionFile.SetText(kDescriptionFile);
+  form.DescriptionFile.SetText(machine.WriteDescriptionFile(parts[2]));
 
   std::string value;
   try {

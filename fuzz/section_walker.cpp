@@ -8,14 +8,11 @@
 #include "FuzzMachine.h"
 #include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
-#include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
-
-constexpr const char* kDescriptionFile = "C:\\kit\\setup.cfg";
 
 // The sections whose tables the walker registers.
 constexpr const char* kSections[] = {"ODBC SQL Registrants", "ODBC Access Registrants",
@@ -25,8 +22,6 @@ constexpr const char* kSections[] = {"ODBC SQL Registrants", "ODBC Access Regist
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzMachine machine;
-  static const bool kitFolder = (platform::MakeFolder("C:\\kit"), true);
-  (void)kitFolder;
   if (size == 0) return 0;
   const char* section = kSections[data[0] % std::size(kSections)];
 
@@ -37,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzMachine::FreshWindowSystem();
   frmInstaller form;
   form.DescriptionFile.onChange = nullptr;
-  platform::WriteWholeFile(kDescriptionFile, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  form.DescriptionFile.SetText(kDescriptionFile);
+  form.DescriptionFile.SetText(machine.WriteDescriptionFile(
+      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
 
   try {
     platform::RunGuarded([&] {
