@@ -105,8 +105,10 @@ bool Describe(const Search& search, const std::string& hostName, const std::stri
   struct stat st;
   struct stat lst;
   if (::lstat(entry.c_str(), &lst) != 0) return false;  // gone since the listing
-  bool followed = ::stat(entry.c_str(), &st) == 0;
-  if (!followed) st = lst;  // a dangling link is reported as the link itself
+  // Only a link has anything else to follow.
+  st = lst;
+  if (S_ISLNK(lst.st_mode) && ::stat(entry.c_str(), &st) != 0)
+    st = lst;  // a dangling link is reported as the link itself
   if (S_ISLNK(lst.st_mode) && S_ISDIR(st.st_mode) && hostName != "." && hostName != ".." &&
       LeadsToAncestor(search.folder, entry))
     return false;

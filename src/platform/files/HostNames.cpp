@@ -67,14 +67,16 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
     i = end;
   }
 
-  std::filesystem::path current = drive->second;
-  std::vector<std::filesystem::path> trail;  // folders above `current`, for ".."
+  // "." and ".." are taken as written, never through a link, as on
+  // Windows, so they are settled before any name is looked up.
+  std::vector<std::string> kept;     // Windows-1252
+  std::vector<std::string> keptUtf8;
   for (const std::string& name : names) {
     if (name == ".") continue;
     if (name == "..") {
-      if (!trail.empty()) {  // never above the drive's root, as on Windows
-        current = trail.back();
-        trail.pop_back();
+      if (!kept.empty()) {  // never above the drive's root, as on Windows
+        kept.pop_back();
+        keptUtf8.pop_back();
       }
       continue;
     }
@@ -83,9 +85,26 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
                     RuntimeErrorDescription(kInvalidProcedureCall) +
                         ": a file name cannot hold the character 0");
     }
-    trail.push_back(current);
-    current = FindEntry(current, name);
+    keptUtf8.push_back(ToUtf8(name));
+    kept.push_back(name);
   }
+
+  // A path that exists as written is its own resolution, every folder on
+  // the way being there as written too: one look settles the usual case,
+  // an existing file, and a second the next one, a new file in an existing
+  // folder. Only the names after those are matched without regard to case.
+  std::filesystem::path current = drive->second;
+  size_t resolved = 0;
+  for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
+    std::filesystem::path candidate = drive->second;
+    for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
+    if (Exists(candidate)) {
+      current = std::move(candidate);
+      resolved = count;
+      break;
+    }
+  }
+  for (size_t k = resolved; k < kept.size(); ++k) current = FindEntry(current, kept[k]);
   return current;
 }
 

@@ -202,8 +202,10 @@ void Control::RaiseChange() {
 
 void CaptionControl::SetCaption(std::string caption) {
   caption_ = std::move(caption);
+  // Only the caption changed, and TextSet tells the backend so: a status
+  // line sets one per file, and copying every other property again for
+  // each would cost more than the file.
   Backend().TextSet(Owner(), this, caption_);
-  Changed();
 }
 
 void CaptionControl::SetAlignment(Alignment a) {

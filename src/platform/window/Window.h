@@ -473,6 +473,7 @@ class WindowBackend {
   virtual void Repaint(Form& /*form*/) {}
   // A caption or text was set (control null: the form's caption). `shown` is
   // what the screen shows: a masked box gives one mask character per letter.
+  // A control's caption is told by this call alone, not by PropertyChanged.
   virtual void TextSet(Form& /*form*/, Control* /*control*/, std::string_view /*shown*/) {}
   // The program moved the focus (null: to no control) or set a text box's
   // selection.

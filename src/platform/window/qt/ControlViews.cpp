@@ -61,6 +61,7 @@ class LabelView : public QWidget, public ControlView {
     LetMouseThroughUnlessHandled(this, label_);
     update();
   }
+  void SyncText() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -91,6 +92,7 @@ class PanelView : public QWidget, public ControlView {
     ControlView::Sync();
     update();
   }
+  void SyncText() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -124,10 +126,13 @@ class ButtonView : public QPushButton, public ControlView {
   }
   QWidget* Widget() override { return this; }
   QString ShownText() const override { return text(); }
-  void Sync() override {
-    ControlView::Sync();
+  void SyncText() override {
     QString caption = ToQString(button_.Caption(), true);
     if (text() != caption) setText(caption);
+  }
+  void Sync() override {
+    ControlView::Sync();
+    SyncText();
     QPalette palette = this->palette();
     palette.setColor(QPalette::ButtonText, ToQColor(button_.ForeColor()));
     setPalette(palette);
