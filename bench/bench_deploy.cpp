@@ -24,7 +24,6 @@
 //
 // Runs on a fresh machine folder in the temporary folder and removes it.
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -283,6 +282,16 @@ void RunReplaceAllText(const Options& options, int argc, char** argv) {
   std::printf("%-28s 64 MB, one placeholder per 64 bytes\n", "");
 }
 
+// A line of /proc/self/status ("VmHWM:", the peak resident memory), in KB.
+double KilobytesOf(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + field.size());
+  }
+  return 0;
+}
+
 // In a process of its own, so that nothing else counts: the peak memory of
 // the server-name pass over one web file of 256 MB, the largest that is
 // read whole.
@@ -306,12 +315,12 @@ int RunPeakMemory(const Options& options, int argc, char** argv) {
   form.DescriptionFile.SetText("C:\\Kit\\setup.cfg");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = kMachineName;
-  rusage before{};
-  ::getrusage(RUSAGE_SELF, &before);
+  // The peak of this process's memory since the start of the pass: "5" to
+  // clear_refs sets the peak to what is resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = KilobytesOf("VmRSS:");
   form.StepServerName();
-  rusage after{};
-  ::getrusage(RUSAGE_SELF, &after);
-  const double grown = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0;
+  const double grown = (KilobytesOf("VmHWM:") - before) * 1024.0;
   std::printf("%-28s %8.0f MB   for a file of %zu MB       ratio %5.2f\n",
               "peak memory, step 13", grown / (1 << 20), size >> 20,
               grown / static_cast<double>(size));

@@ -29,12 +29,15 @@ std::optional<std::string> WindowsName(const std::string& hostName) {
 
 std::string AnsiName(std::string_view hostName) { return AnsiOfUtf8(hostName); }
 
-std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name) {
-  std::filesystem::path exact = folder / ToUtf8(cp1252Name);
-  if (Exists(exact)) return exact;
+namespace {
+
+// The first entry of `folder` whose name equals `cp1252Name` without regard
+// to case, else `exact`, the name as given, which does not exist.
+std::filesystem::path MatchInFolder(const std::filesystem::path& folder,
+                                    std::string_view cp1252Name, std::filesystem::path exact) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return exact;
-  std::filesystem::path found = exact;
+  std::filesystem::path found = std::move(exact);
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -46,6 +49,14 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
   }
   ::closedir(dir);
   return found;
+}
+
+}  // namespace
+
+std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name) {
+  std::filesystem::path exact = folder / ToUtf8(cp1252Name);
+  if (Exists(exact)) return exact;
+  return MatchInFolder(folder, cp1252Name, std::move(exact));
 }
 
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
@@ -95,16 +106,24 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   // folder. Only the names after those are matched without regard to case.
   std::filesystem::path current = drive->second;
   size_t resolved = 0;
+  bool nextMissing = false;  // the name after those was looked for as written
   for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
     std::filesystem::path candidate = drive->second;
     for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
     if (Exists(candidate)) {
       current = std::move(candidate);
       resolved = count;
+      nextMissing = count < kept.size();
       break;
     }
   }
-  for (size_t k = resolved; k < kept.size(); ++k) current = FindEntry(current, kept[k]);
+  for (size_t k = resolved; k < kept.size(); ++k) {
+    if (k == resolved && nextMissing) {
+      current = MatchInFolder(current, kept[k], current / keptUtf8[k]);
+    } else {
+      current = FindEntry(current, kept[k]);
+    }
+  }
   return current;
 }
 
