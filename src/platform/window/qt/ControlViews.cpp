@@ -67,7 +67,8 @@ class LabelView : public QWidget, public ControlView {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     if (!label_.Transparent()) painter.fillRect(rect(), ToQColor(label_.BackColor()));
-    painter.setFont(ToQFont(label_.GetFont()));
+    // The font Sync gave the widget: looked up once, not at every paint.
+    painter.setFont(font());
     painter.setPen(ToQColor(label_.ForeColor()));
     int flags = AlignmentFlags(label_.GetAlignment()) | Qt::AlignTop | Qt::TextShowMnemonic;
     // A label of fixed size wraps its words at its width whatever WordWrap
@@ -100,7 +101,7 @@ class PanelView : public QWidget, public ControlView {
     QColor face = ToQColor(panel_.BackColor());
     painter.fillRect(rect(), face);
     qDrawShadePanel(&painter, rect(), palette(), false, 1, nullptr);
-    painter.setFont(ToQFont(panel_.GetFont()));
+    painter.setFont(font());  // the one Sync gave the widget
     painter.setPen(ToQColor(panel_.ForeColor()));
     // A 3-D panel centres its caption by default; the shared caption model
     // starts at Left, so Left stands for that default here.
