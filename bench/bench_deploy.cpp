@@ -182,14 +182,22 @@ void Row(const char* work, const Best& program, const char* tool, const Best& ho
               host.seconds, program.seconds / host.seconds);
 }
 
-// Measures how long clicks wait during `work` on the Qt backend.
-double Work(const Options& options, const std::function<void()>& work, double& longestWaitMs) {
+// How long clicks waited during the steps on the Qt backend: the worst of
+// the rounds, for 99 clicks in a hundred and for the longest.
+struct ClickWaits {
+  double share99Ms = 0;
+  double longestMs = 0;
+};
+
+// Times `work`; on the Qt backend also measures how long clicks wait.
+double Work(const Options& options, const std::function<void()>& work, ClickWaits& clicks) {
   if (!options.qt) return Time(work);
   platform::qt::EventWaits waits(std::chrono::microseconds(2900));
   const double seconds = Time(work);
   waits.Stop();
-  longestWaitMs = std::max(longestWaitMs,
-                           static_cast<double>(waits.LongestWait().count()) / 1000.0);
+  auto ms = [](std::chrono::microseconds us) { return static_cast<double>(us.count()) / 1000.0; };
+  clicks.share99Ms = std::max(clicks.share99Ms, ms(waits.WaitOfShare(0.99)));
+  clicks.longestMs = std::max(clicks.longestMs, ms(waits.LongestWait()));
   return seconds;
 }
 
@@ -223,7 +231,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
   SetupState.sMachineName = kMachineName;
 
   Best listing, copy, cp, pass, sed;
-  double longestWaitMs = 0;
+  ClickWaits clicks;
   for (int round = 0; round < options.rounds; ++round) {
     std::error_code ignored;
     fs::remove_all(installed, ignored);
@@ -231,7 +239,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
     listing.Add(Time([&] { ListFilesRecursive("C:\\Kit\\Site"); }));
     SetupState.colFoundFiles.clear();
     // The program and the tool take turns at going first.
-    auto program7 = [&] { copy.Add(Work(options, [&] { form.StepFileCopy1(); }, longestWaitMs)); };
+    auto program7 = [&] { copy.Add(Work(options, [&] { form.StepFileCopy1(); }, clicks)); };
     auto tool7 = [&] {
       cp.Add(Time([&] { RunTool({"cp", "-r", source.string(), copied.string()}); }));
     };
@@ -244,7 +252,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
     for (const auto& entry : fs::recursive_directory_iterator(copied)) {
       if (IsWebKind(entry.path())) command.push_back(entry.path().string());
     }
-    auto program13 = [&] { pass.Add(Work(options, [&] { form.StepServerName(); }, longestWaitMs)); };
+    auto program13 = [&] { pass.Add(Work(options, [&] { form.StepServerName(); }, clicks)); };
     auto tool13 = [&] { sed.Add(Time([&] { RunTool(command); })); };
     if (round % 2 == 0) { program13(); tool13(); } else { tool13(); program13(); }
   }
@@ -252,8 +260,8 @@ int RunTrees(const Options& options, int argc, char** argv) {
   Row("copy, step 7", copy, "cp -r", cp);
   Row("server-name pass, step 13", pass, "sed -i on the same files", sed);
   if (options.qt) {
-    std::printf("%-28s %8.1f ms (every 2.9 ms one event handed on during the steps)\n",
-                "longest wait of a click", longestWaitMs);
+    std::printf("%-28s %8.1f ms   longest %.1f ms (an event handed on every 2.9 ms during "
+                "the steps)\n", "99% of clicks waited within", clicks.share99Ms, clicks.longestMs);
   }
   std::error_code ignored;
   fs::remove_all(machineFolder, ignored);

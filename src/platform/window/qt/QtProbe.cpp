@@ -249,7 +249,7 @@ struct EventWaits::Poster : QObject {
   bool stop = false;
   std::vector<Clock::time_point> sent;  // in the order handed on
   size_t taken = 0;
-  Clock::duration longest{};
+  std::vector<Clock::duration> waits;  // of the events taken, and the one left waiting
   std::thread thread;
 
   bool event(QEvent* e) override {
@@ -257,7 +257,7 @@ struct EventWaits::Poster : QObject {
     const Clock::duration waited = Clock::now() - static_cast<StampedEvent*>(e)->Sent();
     std::lock_guard<std::mutex> lock(mutex);
     ++taken;
-    longest = std::max(longest, waited);
+    waits.push_back(waited);
     return true;
   }
 };
@@ -288,7 +288,7 @@ void EventWaits::Stop() {
   // Events are taken in the order they were handed on: the first one not
   // taken has waited longest of those still waiting.
   if (poster_->taken < poster_->sent.size())
-    poster_->longest = std::max(poster_->longest, Clock::now() - poster_->sent[poster_->taken]);
+    poster_->waits.push_back(Clock::now() - poster_->sent[poster_->taken]);
 }
 
 int EventWaits::Events() const {
@@ -296,9 +296,15 @@ int EventWaits::Events() const {
   return static_cast<int>(poster_->sent.size());
 }
 
-std::chrono::microseconds EventWaits::LongestWait() const {
+std::chrono::microseconds EventWaits::LongestWait() const { return WaitOfShare(1.0); }
+
+std::chrono::microseconds EventWaits::WaitOfShare(double share) const {
   std::lock_guard<std::mutex> lock(poster_->mutex);
-  return std::chrono::duration_cast<std::chrono::microseconds>(poster_->longest);
+  std::vector<Clock::duration> waits = poster_->waits;
+  if (waits.empty()) return {};
+  std::sort(waits.begin(), waits.end());
+  const auto at = static_cast<size_t>(share * static_cast<double>(waits.size() - 1) + 0.5);
+  return std::chrono::duration_cast<std::chrono::microseconds>(waits[std::min(at, waits.size() - 1)]);
 }
 
 }  // namespace platform::qt

@@ -100,6 +100,9 @@ class EventWaits {
   void Stop();
   int Events() const;
   std::chrono::microseconds LongestWait() const;
+  // The wait that this share of the events (0.99: 99 in a hundred) stayed
+  // within.
+  std::chrono::microseconds WaitOfShare(double share) const;
 
  private:
   struct Poster;
