@@ -13,9 +13,9 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool Exists(const std::filesystem::path& p) {
+bool Exists(const std::filesystem::path& p, struct stat* found = nullptr) {
   struct stat st;
-  return ::lstat(p.c_str(), &st) == 0;
+  return ::lstat(p.c_str(), found != nullptr ? found : &st) == 0;
 }
 
 }  // namespace
@@ -60,7 +60,10 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
 }
 
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
-                              std::string_view windowsPath) {
+                              std::string_view windowsPath, LastEntry* last) {
+  LastEntry ignored;
+  if (last == nullptr) last = &ignored;
+  *last = LastEntry{};
   if (windowsPath.size() < 2 || windowsPath[1] != ':' ||
       (windowsPath.size() > 2 && !IsSeparator(windowsPath[2])))
     RaiseRuntimeFailure(kPathNotFound);
@@ -110,16 +113,20 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
     std::filesystem::path candidate = drive->second;
     for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
-    if (Exists(candidate)) {
+    struct stat st;
+    if (Exists(candidate, &st)) {
       current = std::move(candidate);
       resolved = count;
       nextMissing = count < kept.size();
+      if (!nextMissing) *last = LastEntry{true, true, st};
       break;
     }
   }
   for (size_t k = resolved; k < kept.size(); ++k) {
     if (k == resolved && nextMissing) {
-      current = MatchInFolder(current, kept[k], current / keptUtf8[k]);
+      std::filesystem::path exact = current / keptUtf8[k];
+      current = MatchInFolder(current, kept[k], exact);
+      if (k + 1 == kept.size() && current == exact) last->known = true;  // missing
     } else {
       current = FindEntry(current, kept[k]);
     }

@@ -20,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::hostnames::LastEntry;
 
 DWORD Win32ErrorOf(int error) {
   switch (error) {
@@ -111,14 +112,25 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& desti
 // kernel for little more than cp does (the temporary's lock and rename
 // aside): attributes and times go through the open files, and the folders
 // are made only when the file beside cannot be made for want of them.
-DWORD CopyOneFile(const fs::path& source, fs::path destination) {
+// What resolving the two paths learnt of them spares a look of its own: a
+// regular file (no link) needs no second look, nor a name known missing.
+DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path destination,
+                  const LastEntry& destinationEntry) {
   struct stat sourceStat;
-  if (::stat(source.c_str(), &sourceStat) != 0) return Win32ErrorOf(errno);
+  if (sourceEntry.known && sourceEntry.exists && S_ISREG(sourceEntry.st.st_mode)) {
+    sourceStat = sourceEntry.st;
+  } else if (::stat(source.c_str(), &sourceStat) != 0) {
+    return Win32ErrorOf(errno);
+  }
   // Only a regular file is copied: a pipe's open would wait for a writer.
   if (!S_ISREG(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
 
+  const bool destinationNoFolder =
+      destinationEntry.known &&
+      (!destinationEntry.exists || S_ISREG(destinationEntry.st.st_mode));
   struct stat destStat;
-  if (::stat(destination.c_str(), &destStat) == 0 && S_ISDIR(destStat.st_mode))
+  if (!destinationNoFolder && ::stat(destination.c_str(), &destStat) == 0 &&
+      S_ISDIR(destStat.st_mode))
     destination /= source.filename();
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -175,9 +187,10 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
 
   DWORD error = 0;
   fs::path source, destination;
+  LastEntry sourceEntry, destinationEntry;
   try {
-    source = platform::hostnames::Resolve(drives, from);
-    destination = platform::hostnames::Resolve(drives, to);
+    source = platform::hostnames::Resolve(drives, from, &sourceEntry);
+    destination = platform::hostnames::Resolve(drives, to, &destinationEntry);
   } catch (const platform::Failure&) {
     error = ERROR_PATH_NOT_FOUND;  // an unknown drive or a relative path
   }
@@ -197,7 +210,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
     }
   }
 
-  if (error == 0) error = CopyOneFile(source, destination);
+  if (error == 0) error = CopyOneFile(source, sourceEntry, destination, destinationEntry);
   if (error != 0 && showErrors) {
     std::string name = from;
     size_t cut = name.find_last_of("\\/");
