@@ -438,7 +438,9 @@ int MsgBoxDefaultButton(int style);
 int MsgBox(std::string_view prompt, int buttons = MB_OK,
            std::optional<std::string_view> title = std::nullopt);
 
-// Lets pending events run.
+// Lets pending events run. The Qt backend runs a pass of its event loop at
+// most every half frame: a click waits less than a frame for it, and the
+// long actions, which ask for one per file, do not pay a pass for each.
 void DoEvents();
 
 // Ends the program at once. Qt: the process exits. Scripted: ProgramEnd is
