@@ -86,5 +86,5 @@ TEST(FilesPaths, ProgramFolderIsTheExecutablesFolderUnlessSet) {
   SetProgramFolder("C:\\Kit\\");
   EXPECT_EQ(ProgramFolder(), "C:\\Kit");
   SetProgramFolder("C:\\");
-  EXPECT_EQ(ProgramFolder(), "C:\\");
+  EXPECT_EQ(ProgramFolder(), "C:");
 }

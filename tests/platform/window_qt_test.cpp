@@ -156,6 +156,10 @@ TEST_F(QtWindowTest, MainWindowLayoutIsDrawnAsPlaced) {
   form.Percentage.SetCaption("100%");
   EXPECT_FALSE(qt::ControlShown(form.HelpBtn));
   EXPECT_EQ(qt::ShownText(form.Percentage), "100%");
+  form.Shape2.SetBorderStyle(ShapeBorderStyle::Transparent);
+  EXPECT_EQ(qt::PixelOf(form, 200, 224), 0xC0C0C0u);
+  form.Shape2.SetFillStyle(FillStyle::Solid);
+  EXPECT_EQ(qt::PixelOf(form, 200, 260), 0x000000u);
 }
 
 // The frame: the outer two pixels all round, row by row.

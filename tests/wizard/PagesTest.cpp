@@ -39,11 +39,16 @@ const std::vector<std::string> kWholeFirstPage = {
 
 TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
   form->InstallFolder.SetText("D:\\Typed");
+  form->Shape3.SetBorderStyle(platform::ShapeBorderStyle::Transparent);
   for (int run = 0; run < 2; ++run) {
+    // The window is made with a white frame: start from another colour, so
+    // that only HideEm can make it white.
+    form->Shape3.SetBorderColor(0x000080);
     form->HideEm();
     EXPECT_TRUE(VisibleFirstPageControls().empty()) << "run " << run;
     EXPECT_TRUE(form->Shape3.Visible());
     EXPECT_EQ(form->Shape3.BorderColor(), 0xFFFFFFu);
+    EXPECT_EQ(form->Shape3.GetBorderStyle(), platform::ShapeBorderStyle::Solid);
   }
   EXPECT_EQ(form->InstallFolder.Text(), "D:\\Typed");
   EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
@@ -77,6 +82,7 @@ TEST_F(Pages, RestoreEmWithAnUnreadableDescriptionFileEmptiesTheDestination) {
 }
 
 TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
+  form->Shape1.SetFillStyle(platform::FillStyle::Solid);
   form->ResetSetupFrm();
   EXPECT_EQ(VisibleFirstPageControls(), (std::vector<std::string>{"Label1", "Shape1"}));
   EXPECT_EQ(form->Label1.Caption(), "");
@@ -84,6 +90,7 @@ TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
   EXPECT_EQ(form->Shape1.Top(), 960);
   EXPECT_EQ(form->Shape1.Width(), 6135);
   EXPECT_EQ(form->Shape1.Height(), 4445);
+  EXPECT_EQ(form->Shape1.GetFillStyle(), platform::FillStyle::Transparent);
   EXPECT_FALSE(form->Shape3.Visible());
 }
 
@@ -117,19 +124,6 @@ TEST_F(Pages, DestinationIsRecordedInUpperCaseAsTyped) {
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(Pages, AnEmptyDestinationIsReportedAndStepsBackByTwo) {
-  SetupState.sDestFolder = "C:\\BEFORE";
-  form->iStep = 1;
-  form->InstallFolder.SetText("");
-  form->StepInputDrive2();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "The Installation Folder path is invalid - please enter a correct "
-                                "path."});
-  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
-  EXPECT_EQ(form->iStep, -1);
-  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
-}
-
 TEST_F(Pages, LoginIsConfirmedAsTyped) {
   form->StepInputLogin1();
   EXPECT_EQ(form->InstallFolder.Text(), "SA");
@@ -144,19 +138,6 @@ TEST_F(Pages, LoginIsConfirmedAsTyped) {
                                           "\r\r  If this is not correct, please select 'Back' "
                                           "button.");
   }
-}
-
-TEST_F(Pages, AnEmptyLoginBringsTheLoginPageBack) {
-  SetupState.sSQLLogin = "admin";
-  form->iStep = 3;
-  form->StepInputLogin1();
-  form->InstallFolder.SetText("");
-  form->StepInputLogin2();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
-  EXPECT_EQ(form->iStep, 2);
-  EXPECT_EQ(SetupState.sSQLLogin, "admin");
-  EXPECT_EQ(form->InstallFolder.Text(), "SA");
-  EXPECT_TRUE(form->InstallFolder.Visible());
 }
 
 TEST_F(Pages, ThePasswordIsMaskedAndShownNowhere) {

@@ -275,6 +275,16 @@ void Shape::SetBorderWidth(int pixels) {
   Changed();
 }
 
+void Shape::SetBorderStyle(ShapeBorderStyle style) {
+  borderStyle_ = style;
+  Changed();
+}
+
+void Shape::SetFillStyle(FillStyle style) {
+  fillStyle_ = style;
+  Changed();
+}
+
 void Line::SetPoints(int x1, int y1, int x2, int y2) {
   x1_ = x1;
   y1_ = y1;

@@ -168,17 +168,28 @@ class TextBox : public Control {
   int selLength_ = 0;
 };
 
-class Shape : public Control {  // rectangle, transparent inside
+// How a shape draws its border, and its inside.
+enum class ShapeBorderStyle { Transparent = 0, Solid = 1 };
+enum class FillStyle { Solid = 0, Transparent = 1 };
+
+class Shape : public Control {  // rectangle: a solid border, transparent inside
  public:
   using Control::Control;
   Color BorderColor() const { return borderColor_; }
   void SetBorderColor(Color c);
   int BorderWidth() const { return borderWidth_; }  // pixels
   void SetBorderWidth(int pixels);
+  ShapeBorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(ShapeBorderStyle style);
+  // A solid inside is black, the fill colour of every shape of this system.
+  FillStyle GetFillStyle() const { return fillStyle_; }
+  void SetFillStyle(FillStyle style);
 
  private:
   Color borderColor_ = 0x000000;
   int borderWidth_ = 1;
+  ShapeBorderStyle borderStyle_ = ShapeBorderStyle::Solid;
+  FillStyle fillStyle_ = FillStyle::Transparent;
 };
 
 class Line : public Control {

@@ -230,7 +230,7 @@ class TextView : public QLineEdit, public ControlView {
   std::unique_ptr<MaskStyle> maskStyle_;
 };
 
-// Rectangle: a border only, transparent inside.
+// Rectangle: its border and its inside, each solid or transparent.
 class ShapeView : public QWidget, public ControlView {
  public:
   ShapeView(Shape& shape, QWidget* parent) : QWidget(parent), ControlView(shape), shape_(shape) {}
@@ -244,6 +244,8 @@ class ShapeView : public QWidget, public ControlView {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    if (shape_.GetFillStyle() == FillStyle::Solid) painter.fillRect(rect(), Qt::black);
+    if (shape_.GetBorderStyle() == ShapeBorderStyle::Transparent) return;
     int w = std::max(1, shape_.BorderWidth());
     QPen pen(ToQColor(shape_.BorderColor()), w);
     pen.setJoinStyle(Qt::MiterJoin);
