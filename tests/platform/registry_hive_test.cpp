@@ -159,6 +159,21 @@ TEST_F(RegistryHive, HandWrittenCommentsAndValuesOfOtherTypesSurviveARewrite) {
   EXPECT_EQ(QueryBytes("SOFTWARE\\Other", "Mask"), "\x0f\xa0");
 }
 
+// A value named twice in a hand-made hive is one value, under the spelling it
+// was first given; a rewrite keeps that spelling, also when the later line is
+// in a form kept as it stands.
+TEST_F(RegistryHive, AValueNamedTwiceKeepsItsFirstSpellingAcrossARewrite) {
+  WriteHive("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\n\"Mask\"=\"a\"\n\"MASK\"=hex:0F\n");
+  HKEY key = Create("SOFTWARE\\Other");
+  ASSERT_EQ(SetText(key, "Name", "y"), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  EXPECT_NE(HiveBytes().find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]\r\n\"Mask\"=hex:0f\r\n"
+                             "\"Name\"=\"y\"\r\n"),
+            std::string::npos)
+      << HiveBytes();
+}
+
 struct BrokenHive {
   const char* what;
   const char* text;

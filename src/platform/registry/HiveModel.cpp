@@ -59,7 +59,9 @@ void RegKey::SetValueFromSource(std::string_view name, uint32_t type, std::strin
   SetValue(name, type, std::move(data));
   for (auto& value : values_) {
     if (!SameRegistryName(value.name, name)) continue;
-    value.sourceText = std::move(sourceText);
+    // The source line names the value as it was spelt there; a value named
+    // earlier in another spelling keeps that one, so its line is written anew.
+    value.sourceText = value.name == name ? std::move(sourceText) : std::nullopt;
     value.comments.insert(value.comments.end(), comments.begin(), comments.end());
   }
 }
