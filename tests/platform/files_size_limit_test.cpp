@@ -43,9 +43,9 @@ std::string CopyOver(const std::string& from, const std::string& to) {
 
 std::string SetLongValue() {
   HKEY key = nullptr;
-  LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kit", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &key, nullptr);
-  if (result != ERROR_SUCCESS) return "not created " + std::to_string(result);
+  LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources", 0,
+                              KEY_ALL_ACCESS, &key);
+  if (result != ERROR_SUCCESS) return "not opened " + std::to_string(result);
   const std::string text = kTooMany.substr(0, 20 * 1024);
   result = RegSetValueExA(key, "Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>(text.size() + 1));
@@ -122,7 +122,9 @@ TEST_P(FileSizeLimit, AWritePastTheLimitFailsWithTheMachinesErrorAndLosesNothing
   if (c.lockedFolder) LockFolder(machine.DriveC() / "Kit", false);
 
   EXPECT_EQ(outcome, c.outcome);
-  if (c.target) EXPECT_EQ(ReadHostFile(machine.Folder() / c.target), before);
+  if (c.target) {
+    EXPECT_EQ(ReadHostFile(machine.Folder() / c.target), before);
+  }
   EXPECT_EQ(Temporaries(machine.Folder()), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(machine.DriveC() / "MSSQL" / "DATA" / "AppData.Dat"));
 }
