@@ -123,7 +123,8 @@ TEST_P(FileSizeLimit, AWritePastTheLimitFailsWithTheMachinesErrorAndLosesNothing
 
   EXPECT_EQ(outcome, c.outcome);
   if (c.target) {
-    EXPECT_EQ(ReadHostFile(machine.Folder() / c.target), before);
+    const std::string after = ReadHostFile(machine.Folder() / c.target);
+    EXPECT_TRUE(after == before) << c.target << " now holds " << after.size() << " bytes";
   }
   EXPECT_EQ(Temporaries(machine.Folder()), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(machine.DriveC() / "MSSQL" / "DATA" / "AppData.Dat"));
