@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -68,17 +67,15 @@ std::filesystem::path DefaultFolder() {
   throw Failure(kPathFileAccessError, "VELMORA", hostnames::AnsiName(hostText));
 }
 
-// Makes `folder` and its missing parents with `mode`, whatever the umask:
-// the machine folder holds machine.ini, which names the program that runs
-// every batch, so no other user may write in it or in a folder above it
-// that we make (and so rename it away and put another in its place).
-void MakeFolders(const std::filesystem::path& folder, mode_t mode) {
+// Makes `folder` and its missing parents with `mode`, less what the umask
+// takes away; with `exactly`, with `mode` whatever the umask.
+void MakeFolders(const std::filesystem::path& folder, mode_t mode, bool exactly) {
   std::filesystem::path level;
   for (const std::filesystem::path& part : folder.lexically_normal()) {
     level /= part;
     if (part.empty() || level == level.root_path()) continue;
     if (::mkdir(level.c_str(), mode) == 0) {
-      ::chmod(level.c_str(), mode);  // the umask may have taken bits away
+      if (exactly) ::chmod(level.c_str(), mode);
       continue;
     }
     struct stat st;
@@ -89,8 +86,12 @@ void MakeFolders(const std::filesystem::path& folder, mode_t mode) {
   }
 }
 
-// The machine folder is its owner's alone; the folders of its drives may
-// be read by others, as a Windows server's drive may, but written by none.
+// The machine folder holds machine.ini, which names the program that runs
+// every batch, so it is its owner's alone whatever the umask, and so is
+// every folder above it that the machine makes (write in one of those, and
+// the machine folder can be renamed away and another put in its place).
+// What the machine makes inside it no other user may write even where the
+// umask would let them.
 constexpr mode_t kMachineFolderMode = 0700;
 constexpr mode_t kDriveFolderMode = 0755;
 constexpr mode_t kMachineFileMode = 0644;
@@ -201,7 +202,7 @@ void ReadSettings(const std::filesystem::path& folder, const std::filesystem::pa
 
 Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
   filesizelimit::IgnoreLimitSignal();
-  MakeFolders(folder_, kMachineFolderMode);
+  MakeFolders(folder_, kMachineFolderMode, true);
   const std::filesystem::path ini = folder_ / "machine.ini";
   if (!std::filesystem::exists(ini)) WriteDefaultIni(ini);
   settings_.drives['C'] = folder_ / "drive_c";
@@ -210,12 +211,12 @@ Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
 
   // The folders every Windows server has, and the SQL Server's master device.
   MakeFolders(settings_.drives.count('C') ? settings_.drives['C'] : folder_ / "drive_c",
-              kDriveFolderMode);
+              kDriveFolderMode, false);
   MakeFolders(hostnames::Resolve(settings_.drives, settings_.windowsDirectory + "\\System32"),
-              kDriveFolderMode);
+              kDriveFolderMode, false);
   const std::filesystem::path dataFolder =
       hostnames::Resolve(settings_.drives, settings_.sqlDataDirectory);
-  MakeFolders(dataFolder, kDriveFolderMode);
+  MakeFolders(dataFolder, kDriveFolderMode, false);
   const std::filesystem::path master = hostnames::FindEntry(dataFolder, "MASTER.DAT");
   if (!std::filesystem::exists(master)) {
     int fd = ::open(master.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kMachineFileMode);
