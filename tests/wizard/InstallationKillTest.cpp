@@ -22,14 +22,13 @@
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/registry/HiveFile.h"
-#include "support/CatalogueQuery.h"
+#include "platform/sqlserver/SQLServer.h"
 #include "support/HostFiles.h"
 #include "support/InstallationChild.h"
 #include "support/TestMachine.h"
@@ -124,20 +123,17 @@ std::string Lower(std::string text) {
 }
 
 // Devices whose file is missing and files in the data folder that belong
-// to no device. The catalogue is opened for writing, so that a transaction
-// the kill cut short is rolled back first, as the server's next start does.
+// to no device, as the server sees them at its next start (a connection),
+// where it recovers from a kill as a database server does.
 std::vector<std::string> DevicesApartFromTheirFiles(const fs::path& dataFolder) {
   std::vector<std::string> apart;
   std::set<std::string> deviceFiles;
-  std::istringstream rows(
-      CatalogueQuery("SELECT name || '|' || physical_location FROM devices", true));
-  std::string row;
-  while (std::getline(rows, row)) {
-    const size_t bar = row.find('|');
-    const fs::path file = platform::HostPath(row.substr(bar + 1));
+  platform::SQLServer server;
+  server.Connect(".", "sa", "");
+  for (const auto& device : server.Devices()) {
+    const fs::path file = platform::HostPath(device.PhysicalLocation());
     deviceFiles.insert(Lower(file.string()));
-    if (!fs::is_regular_file(file))
-      apart.push_back("device " + row.substr(0, bar) + " has no file");
+    if (!fs::is_regular_file(file)) apart.push_back("device " + device.Name() + " has no file");
   }
   for (const auto& entry : fs::directory_iterator(dataFolder)) {
     const std::string name = entry.path().filename().string();
