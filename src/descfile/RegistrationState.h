@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "registration/RegistryFailures.h"
 #include "registration/SysInfo.h"
 
 inline constexpr const char* kNotInUse = "Not In Use";
@@ -52,6 +54,7 @@ struct RegistrationStateData {
   SlotTable<ODBCAccessRegistrant> AccessRegistrantTable;
   SlotTable<VirtualAlias> VirtualAliasTable;
   std::string sRegBase;
+  std::vector<FailedRegistryWrite> failedRegistryWrites;
 };
 
 // The one registration state of the process. Tests reset it with

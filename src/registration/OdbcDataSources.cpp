@@ -36,22 +36,25 @@ std::string DriverPath(const std::string& driver) {
   return RegistrationState.oSysInfo->WinDir() + "\\System32\\" + driver;
 }
 
+// A data source is listed only when its key could be made: a DSN that is no
+// key name (a line break, a doubled backslash, a level too long, too many
+// levels) would otherwise leave a data source listed with no key behind it.
 void RegisterSQLDataSource(const ODBCSQLRegistrant& r) {
   const std::string key = kOdbcIniKey + r.DSN;
-  CreateRegKey(key);
+  const bool made = CreateRegKey(key);
   SetRegValue(key, "Driver", DriverPath(r.Driver), kText);
   SetRegValue(key, "Server", r.Server, kText);
   SetRegValue(key, "UseProcForPrepare", r.UseProcForPrepare, kText);
   SetRegValue(key, "Database", r.Database, kText);
   SetRegValue(key, "OEMTOANSI", r.OEMTOANSI, kText);
   SetRegValue(key, "Trusted_Connection", std::string(), kText);
-  SetRegValue(kDataSourceListKey, r.DSN, std::string("SQL Server"), kText);
+  if (made) SetRegValue(kDataSourceListKey, r.DSN, std::string("SQL Server"), kText);
 }
 
 void RegisterAccessDataSource(const ODBCAccessRegistrant& r) {
   const std::string key = kOdbcIniKey + r.DSN;
   const std::string defaultDir = SetupState.sDestFolder + "\\" + r.DefaultDir;
-  CreateRegKey(key);
+  const bool made = CreateRegKey(key);
   CreateRegKey(key + "\\Engines");
   CreateRegKey(key + "\\Engines\\" + r.Engine);
   SetRegValue(key, "Driver", DriverPath(r.Driver), kText);
@@ -60,7 +63,9 @@ void RegisterAccessDataSource(const ODBCAccessRegistrant& r) {
   SetRegValue(key, "DriverID", r.DriverID, kNumber);
   SetRegValue(key, "FIL", std::string("MS Access;"), kText);
   SetRegValue(key, "UID", std::string("admin"), kText);
-  SetRegValue(kDataSourceListKey, r.DSN, std::string("Microsoft Access Driver (*.mdb)"), kText);
+  if (made) {
+    SetRegValue(kDataSourceListKey, r.DSN, std::string("Microsoft Access Driver (*.mdb)"), kText);
+  }
 }
 
 }  // namespace

@@ -3,24 +3,28 @@
 #include <array>
 
 #include "platform/runtime/Numbers.h"
+#include "registration/RegistryFailures.h"
 
-void CreateRegKey(const std::string& keyPath) {
+bool CreateRegKey(const std::string& keyPath) {
   HKEY key = nullptr;
   DWORD disposition = 0;
-  RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                  kRegistrationAccess, nullptr, &key, &disposition);
+  const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr,
+                                      REG_OPTION_NON_VOLATILE, kRegistrationAccess, nullptr, &key,
+                                      &disposition);
   RegCloseKey(key);
+  KeepHiveFailure(result, keyPath, std::nullopt);
+  return result == ERROR_SUCCESS;
 }
 
 void SetRegValue(const std::string& keyPath, const std::string& valueName, const RegValueData& data,
                  int32_t valueType) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, kRegistrationAccess, &key) !=
-      ERROR_SUCCESS) {
-    return;
+  LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, kRegistrationAccess, &key);
+  if (result == ERROR_SUCCESS) {
+    result = WriteRegValue(key, valueName, valueType, data);
+    RegCloseKey(key);
   }
-  WriteRegValue(key, valueName, valueType, data);
-  RegCloseKey(key);
+  KeepHiveFailure(result, keyPath, valueName);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The registry routines of the registration: every key lies under
 // HKEY_LOCAL_MACHINE, is created or opened, written and closed within one
-// call, and no result is looked at. A key that cannot be created or opened,
-// or a value that cannot be written, is passed over without a word.
+// call. A key that cannot be created or opened, or a value that cannot be
+// written, is passed over; only a failure of the hive itself is kept, for
+// the report at the end (RegistryFailures.h).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,8 @@ using RegValueData = std::variant<std::string, int32_t>;
 inline constexpr REGSAM kRegistrationAccess = 0x3F;
 
 // Creates the key (every missing level of it), or opens it when it exists,
-// and closes it at once.
-void CreateRegKey(const std::string& keyPath);
+// and closes it at once. True when the key is there.
+bool CreateRegKey(const std::string& keyPath);
 
 // Opens an existing key (never creates it), writes one value through
 // WriteRegValue and closes the key. valueType is 1 (REG_SZ) or 4 (REG_DWORD).

@@ -7,6 +7,7 @@
 
 #include "batches/BatchRunner.h"
 #include "lister/SetupState.h"
+#include "registration/RegistryFailures.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
@@ -202,6 +203,8 @@ void frmInstaller::RunStepRow() {
     case 15:
       ProcessBatches(DescriptionFile.Text(), SetupState.sSourceFolder, sInstallFolder,
                      SetupState.sSQLLogin, SetupState.sSQLPassword);
+      // What the registry could not take is told before success is.
+      ReportRegistryFailures();
       Label1.SetCaption(kCompletion);
       ExitBtn.SetCaption("&Finish");
       ExitBtn.SetFocus();  // Enter finishes, as Enter went on from every page

@@ -48,6 +48,13 @@ std::vector<std::string> ValueNames(HKEY key) {
   return names;
 }
 
+// "SOFTWARE\k\k...": a key `levels` levels below HKEY_LOCAL_MACHINE.
+std::string KeyPath(size_t levels) {
+  std::string path = "SOFTWARE";
+  for (size_t level = 1; level < levels; ++level) path += "\\k";
+  return path;
+}
+
 TEST_F(RegistryApi, CreateMakesEveryMissingLevelAndReportsTheDisposition) {
   HKEY key = nullptr;
   DWORD disposition = 0;
@@ -63,6 +70,27 @@ TEST_F(RegistryApi, CreateMakesEveryMissingLevelAndReportsTheDisposition) {
             ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   RegCloseKey(key);
+}
+
+// The levels of a key below an open one count from HKEY_LOCAL_MACHINE.
+TEST_F(RegistryApi, KeysGoDownToLevel512AndNoFurther) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath(512).c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath(500).c_str(), 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  HKEY deeper = nullptr;
+  EXPECT_EQ(RegCreateKeyExA(key, "a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(deeper, nullptr);
+  EXPECT_EQ(RegOpenKeyExA(key, "k\\k\\k\\k\\k\\k\\k\\k\\k\\k\\k\\k", 0, KEY_READ, &deeper),
+            ERROR_SUCCESS);
+  RegCloseKey(deeper);
+  RegCloseKey(key);
+  EXPECT_FALSE(KeyExists(KeyPath(500) + "\\a"));
 }
 
 TEST_F(RegistryApi, OpenAndQueryReportWhatIsMissing) {
@@ -228,6 +256,11 @@ TEST_F(RegistryApi, MalformedArgumentsAreInvalidParameters) {
       {"level over 255 characters",
        RegCreateKeyExA(HKEY_LOCAL_MACHINE, std::string(256, 'k').c_str(), 0, nullptr, 0,
                        KEY_ALL_ACCESS, nullptr, &key, nullptr)},
+      {"key over 512 levels deep",
+       RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath(513).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr)},
+      {"opening over 512 levels deep",
+       RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath(513).c_str(), 0, KEY_READ, &key)},
       {"no place for the handle",
        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                        nullptr, nullptr)},
@@ -245,6 +278,7 @@ TEST_F(RegistryApi, MalformedArgumentsAreInvalidParameters) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.result, ERROR_INVALID_PARAMETER) << c.what;
   EXPECT_FALSE(KeyExists("SOFTWARE\\X"));
+  EXPECT_FALSE(KeyExists("SOFTWARE\\k"));
   EXPECT_EQ(platform::LastRegistryError(), "");
 }
 

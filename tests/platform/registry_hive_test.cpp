@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/RegistryReadBack.h"
 #include "support/TestMachine.h"
@@ -51,8 +52,8 @@ TEST_F(RegistryHive, IsRegedit4TextThatAPersonCanRead) {
 
   std::string hive = HiveBytes();
   EXPECT_TRUE(hive.starts_with("REGEDIT4\r\n\r\n"));
-  EXPECT_NE(hive.find("\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora]\r\n\r\n"
-                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Sorn]\r\n"
+  // SOFTWARE\Velmora holds nothing of its own: the section of Sorn makes it.
+  EXPECT_NE(hive.find("\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Sorn]\r\n"
                       "\"Path\"=\"C:\\\\Site \\\"main\\\"\"\r\n"
                       "\"Count\"=dword:0000000a\r\n"
                       "\"Empty\"=\"\"\r\n"
@@ -66,6 +67,7 @@ TEST_F(RegistryHive, IsRegedit4TextThatAPersonCanRead) {
   for (size_t at = hive.find('\n'); at != std::string::npos; at = hive.find('\n', at + 1)) {
     ASSERT_EQ(hive[at - 1], '\r') << "a line ends in a lone LF at byte " << at;
   }
+  EXPECT_EQ(hive.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora]"), std::string::npos) << hive;
   // Every value reads back exactly as set.
   EXPECT_EQ(QueryText("SOFTWARE\\Velmora\\Sorn", "Path"), "C:\\Site \"main\"");
   EXPECT_EQ(QueryBytes("SOFTWARE\\Velmora\\Sorn", "Broken"), "two\r\nlines");
@@ -87,6 +89,40 @@ TEST_F(RegistryHive, LongHexValuesWrapAndReadBack) {
     EXPECT_LE(end - start, 80u);
   }
   EXPECT_EQ(QueryBytes("SOFTWARE\\Velmora", "Blob"), bytes);
+}
+
+// Only keys with values, comments or no subkeys have a section, so a deep
+// key's path stands in the text once, not once per level, and every level
+// still reads back.
+TEST_F(RegistryHive, ADeepKeyWritesItsPathOnce) {
+  std::string path = "SOFTWARE\\Deep";
+  HKEY key = Create(path.c_str());
+  ASSERT_EQ(SetText(key, "Top", "1"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  std::string middle;
+  for (int level = 3; level <= 512; ++level) {
+    path += "\\" + std::string(255, 'k');
+    if (level == 256) middle = path;
+  }
+  key = Create(path.c_str());
+  ASSERT_EQ(SetText(key, "Bottom", "2"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  RegCloseKey(Create("SOFTWARE\\Deep\\Empty"));
+
+  const std::string hive = HiveBytes();
+  std::vector<std::string> sections;
+  for (size_t at = hive.find("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep"); at != std::string::npos;
+       at = hive.find("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep", at + 1)) {
+    sections.push_back(hive.substr(at + 1, hive.find("]\r\n", at) - at));
+  }
+  EXPECT_EQ(sections,
+            (std::vector<std::string>{"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep]",
+                                      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Deep\\Empty]",
+                                      "[HKEY_LOCAL_MACHINE\\" + path + "]"}));
+  EXPECT_LT(hive.size(), 2 * path.size());
+  EXPECT_EQ(QueryText("SOFTWARE\\Deep", "Top"), "1");
+  EXPECT_EQ(QueryText(path, "Bottom"), "2");
+  EXPECT_TRUE(KeyExists(middle));
 }
 
 // A hive laid out by hand, with comments and values of types the program

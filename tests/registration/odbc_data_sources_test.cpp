@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,53 @@ TEST_F(OdbcDataSources, AnAccessSourceOverASqlSourceKeepsTheValuesItDoesNotWrite
                                       "FIL=MS Access;", "UID=admin"}));
   EXPECT_EQ(ValuesOf(kList), std::vector<std::string>{"Sorn=Microsoft Access Driver (*.mdb)"});
 }
+
+struct UnnamableDsn {
+  const char* what;
+  bool access;
+  std::string dsn;
+};
+void PrintTo(const UnnamableDsn& c, std::ostream* os) { *os << c.what; }
+
+class OdbcUnnamableDsn : public RegistrationTest,
+                         public ::testing::WithParamInterface<UnnamableDsn> {};
+
+// A DSN the registry takes for no key name leaves no data source listed
+// without its key; the slots after it are written as ever.
+TEST_P(OdbcUnnamableDsn, IsNeitherKeyNorListed) {
+  const UnnamableDsn& c = GetParam();
+  if (c.access) {
+    RegistrationState.AccessRegistrantTable[1] = AccessSource(c.dsn);
+    RegistrationState.AccessRegistrantTable[2] = AccessSource("After");
+    RegisterAccessDataSources();
+  } else {
+    RegistrationState.SQLRegistrantTable[1] = SqlSource(c.dsn);
+    RegistrationState.SQLRegistrantTable[2] = SqlSource("After");
+    RegisterSQLDataSources();
+  }
+  EXPECT_EQ(ValuesOf(kList).size(), 1u);
+  EXPECT_EQ(QueryText(kList, c.dsn.c_str()), "<query failed: 2>");
+  EXPECT_TRUE(KeyExists(kOdbcIni + "After"));
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+  EXPECT_TRUE(RegistrationState.failedRegistryWrites.empty());
+}
+
+std::string LevelsDeep(int levels) {
+  std::string dsn = "Sorn";
+  for (int level = 2; level <= levels; ++level) dsn += "\\Sorn";
+  return dsn;
+}
+
+// "SOFTWARE\ODBC\ODBC.INI\" holds three levels: 510 DSN levels make 513.
+INSTANTIATE_TEST_SUITE_P(
+    Names, OdbcUnnamableDsn,
+    ::testing::Values(UnnamableDsn{"SqlLineFeed", false, "Sorn\nSQL"},
+                      UnnamableDsn{"SqlDoubledBackslash", false, "Sorn\\\\SQL"},
+                      UnnamableDsn{"SqlLevelOf256", false, std::string(256, 'S')},
+                      UnnamableDsn{"SqlLevel513", false, LevelsDeep(510)},
+                      UnnamableDsn{"AccessLineFeed", true, "Sorn\nDB"},
+                      UnnamableDsn{"AccessDoubledBackslash", true, "Sorn\\\\DB"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(OdbcDataSources, WithoutTheListKeyTheSourceIsWrittenButNotListed) {
   WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n");

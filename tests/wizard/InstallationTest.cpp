@@ -12,6 +12,7 @@
 
 #include "WizardTest.h"
 #include "lister/SetupState.h"
+#include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"
@@ -216,6 +217,33 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   ui.QueueClick(form->ExitBtn);
   EXPECT_TRUE(Run());
   EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+// A hive that cannot be read from step 11 on: the installation goes on and
+// names what is missing, and why, just before the completion text.
+TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText) {
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([] { registry_test::WriteHive("REGEDIT4\r\nnot a hive\r\n"); });
+  Next();  // steps 7 to 15
+  EXPECT_FALSE(Run());
+
+  const std::string registryBox =
+      "MsgBox: Setup could not write these keys and values to the registry:"
+      "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"
+      "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog"
+      "\rHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual "
+      "Roots: \"/App,\"\r\r" +
+      platform::Machine::Current().HivePath().string() +
+      ", line 2: neither a [key] line nor a \"name\"=value line";
+  const std::vector<std::string> end = {"Label8: Processing Batch Files", "Percentage: 98%",
+                                        registryBox};
+  ASSERT_GE(ui.Log().size(), end.size());
+  EXPECT_EQ(std::vector<std::string>(ui.Log().end() - 3, ui.Log().end()), end);
+  EXPECT_EQ(ui.MessageBoxes().size(), 1u);
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup Completed Successfully!  IIS Services should now be re-started.\r\rClick on "
+            "Finish to Exit Setup.");
+  EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
 }
 
 // The service is stopped: Next on the page that waits tries again, with the

@@ -307,10 +307,25 @@ void AddLines(const std::vector<std::string>& lines, std::string& out) {
   }
 }
 
-void FormatKey(const RegKey& key, const std::string& path, bool isRoot, std::string& out) {
-  if (!isRoot || !key.Values().empty()) {
+// A key with no values and no comments of its own needs no [key] line while
+// a key below it has one: reading a [key] line makes every missing level of
+// its path, as the registry editor's import does. A line for every level
+// would repeat the whole path once per level, and a deep key's text would
+// grow with the square of its depth; so only keys with something of their
+// own, and keys with nothing below them, get a line.
+bool NeedsSection(const RegKey& key, bool isRoot) {
+  if (isRoot) return !key.Values().empty();
+  return !key.Values().empty() || !key.Comments().empty() || key.Subkeys().empty();
+}
+
+// `path` is the key's path; it is grown for each subkey and given back as it
+// was, so no level copies the path above it.
+void FormatKey(const RegKey& key, std::string& path, bool isRoot, std::string& out) {
+  if (NeedsSection(key, isRoot)) {
     if (!isRoot) AddLines(key.Comments(), out);
-    out += "[" + path + "]";
+    out += '[';
+    out += path;
+    out += ']';
     out += kLineEnd;
     for (const auto& value : key.Values()) {
       AddLines(value.comments, out);
@@ -319,8 +334,12 @@ void FormatKey(const RegKey& key, const std::string& path, bool isRoot, std::str
     }
     out += kLineEnd;
   }
+  const size_t length = path.size();
   for (const auto& subkey : key.Subkeys()) {
-    FormatKey(*subkey, path + "\\" + subkey->Name(), false, out);
+    path += '\\';
+    path += subkey->Name();
+    FormatKey(*subkey, path, false, out);
+    path.resize(length);
   }
 }
 
@@ -334,7 +353,8 @@ std::string FormatHive(const RegKey& root) {
   std::string out(kHeader);
   out += kLineEnd;
   out += kLineEnd;
-  FormatKey(root, std::string(kRootName), true, out);
+  std::string path(kRootName);
+  FormatKey(root, path, true, out);
   AddLines(root.Comments(), out);
   return out;
 }

@@ -1,6 +1,7 @@
 // The hive's text: REGEDIT4, the format Windows' registry editor exports and
 // imports. Windows-1252 bytes, CR LF line ends, "REGEDIT4" first, then one
-// [HKEY_LOCAL_MACHINE\...] section per key with its values:
+// [HKEY_LOCAL_MACHINE\...] section per key with its values (a key that holds
+// nothing of its own but keys below it is made by their sections):
 //   "name"="text"          REG_SZ (\\ and \" escaped)
 //   "name"=dword:0000000a  REG_DWORD
 //   "name"=hex(7):41,00,.. any other type (hex: for REG_BINARY)
@@ -29,7 +30,8 @@ inline constexpr std::string_view kRootName = "HKEY_LOCAL_MACHINE";
 // lines beginning with ';' are passed over.
 std::unique_ptr<RegKey> ParseHive(std::string_view text, const std::string& fileName);
 
-// The hive's text, as the registry editor would export it.
+// The hive's text, as the registry editor would export it, less the sections
+// of keys that hold nothing but keys below them.
 std::string FormatHive(const RegKey& root);
 
 }  // namespace platform::registry

@@ -23,8 +23,10 @@ using registry::HiveError;
 using registry::HiveFile;
 using registry::RegKey;
 
-// Windows keeps a key name to this many characters.
+// Windows keeps a key name to this many characters, and a key to this many
+// levels below the hive's root; it refuses the rest as invalid parameters.
 constexpr size_t kMaxKeyNameLength = 255;
+constexpr size_t kMaxKeyDepth = 512;
 
 struct OpenKey {
   std::vector<std::string> path;  // names as the hive holds them
@@ -74,10 +76,11 @@ RegKey* Find(RegKey& root, const std::vector<std::string>& path) {
 // hive would no longer read.
 bool HoldsLineBreak(std::string_view name) { return name.find_first_of("\r\n") != name.npos; }
 
-// The levels of a sub-key argument: null and "" are the key itself.
-std::optional<std::vector<std::string>> Levels(LPCSTR subKey) {
+// The levels of a sub-key argument below a key `baseDepth` levels deep:
+// null and "" are the key itself.
+std::optional<std::vector<std::string>> Levels(LPCSTR subKey, size_t baseDepth) {
   auto levels = registry::SplitKeyPath(subKey ? subKey : "");
-  if (!levels) return std::nullopt;
+  if (!levels || baseDepth + levels->size() > kMaxKeyDepth) return std::nullopt;
   for (const auto& level : *levels) {
     if (level.size() > kMaxKeyNameLength || HoldsLineBreak(level)) return std::nullopt;
   }
@@ -131,7 +134,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR /*lpClass
   if (!lpSubKey || Reserved != 0 || dwOptions != REG_OPTION_NON_VOLATILE) {
     return ERROR_INVALID_PARAMETER;
   }
-  auto levels = Levels(lpSubKey);
+  auto levels = Levels(lpSubKey, base->path.size());
   if (!levels) return ERROR_INVALID_PARAMETER;
 
   LONG result = ERROR_SUCCESS;
@@ -179,7 +182,7 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDe
   *phkResult = nullptr;
   auto base = Resolve(hKey);
   if (!base) return ERROR_INVALID_HANDLE;
-  auto levels = Levels(lpSubKey);
+  auto levels = Levels(lpSubKey, base->path.size());
   if (!levels) return ERROR_INVALID_PARAMETER;
   OpenKey opened{{}, samDesired};
   try {

@@ -1,0 +1,113 @@
+// Writes that fail for a reason of the machine are named, with the reason,
+// in one message box; writes that fail as the registration expects are not.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "RegistrationFixture.h"
+#include "platform/files/Machine.h"
+#include "registration/OdbcDataSources.h"
+#include "registration/RegistryFailures.h"
+#include "registration/VirtualRoots.h"
+#include "support/LockedEntries.h"
+#include "support/RegistryReadBack.h"
+
+using namespace registry_test;
+
+namespace {
+
+const std::string kRoots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
+constexpr char kHeading[] = "Setup could not write these keys and values to the registry:";
+
+std::string Hive() { return platform::Machine::Current().HivePath().string(); }
+
+class RegistryFailures : public RegistrationTest {
+ protected:
+  RegistryFailures() { RegistrationState.sRegBase = kRoots; }
+  ~RegistryFailures() override { LockFile(Hive(), false); }
+
+  // One data source of each kind and one virtual root.
+  static void RegisterAll() {
+    RegistrationState.SQLRegistrantTable[1] = {"SornSQL", "sqldrv.dll", "WEBSRV", "1", "sorn", "No"};
+    RegistrationState.AccessRegistrantTable[1] = {"Jet", "SornDB", "accdrv.dll", "sorn.mdb",
+                                                  "Data", 25};
+    RegistrationState.VirtualAliasTable[1] = {"/docs", "\\Docs", "5"};
+    RegisterSQLDataSources();
+    RegisterAccessDataSources();
+    RegisterVirtualAliases();
+  }
+};
+
+struct HiveFault {
+  const char* what;
+  std::function<bool()> spoil;  // false where the host cannot make the fault
+  std::string reason;           // after the hive's path
+};
+void PrintTo(const HiveFault& c, std::ostream* os) { *os << c.what; }
+
+class RegistryHiveFaults : public RegistryFailures,
+                           public ::testing::WithParamInterface<HiveFault> {};
+
+// A key that could not be made stands for its values and the keys below it.
+TEST_P(RegistryHiveFaults, AreNamedInOneBoxWithTheirReason) {
+  const HiveFault& c = GetParam();
+  if (!c.spoil()) GTEST_SKIP() << "the host cannot make this fault";
+  RegisterAll();
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+
+  ReportRegistryFailures();
+  ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
+  const auto& box = backend_.MessageBoxes()[0];
+  EXPECT_EQ(box.text, std::string(kHeading) +
+                          "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SornSQL"
+                          "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\SornDB"
+                          "\rHKEY_LOCAL_MACHINE\\" + kRoots + ": \"/docs,\""
+                          "\r\r" + Hive() + c.reason);
+  EXPECT_EQ(box.title, "VELMORA");
+  EXPECT_EQ(box.buttons, platform::MB_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RegistryHiveFaults,
+    ::testing::Values(
+        HiveFault{"HiveDoesNotParse",
+                  [] {
+                    WriteHive("REGEDIT4\r\nnot a hive\r\n");
+                    return true;
+                  },
+                  ", line 2: neither a [key] line nor a \"name\"=value line"},
+        HiveFault{"HiveCannotBeReplaced", [] { return LockFile(Hive(), true); },
+                  ": cannot replace the hive (Operation not permitted)"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A missing REGBASE key, a missing list key and a DSN that is no key name
+// are failures the registration expects.
+TEST_F(RegistryFailures, ExpectedFailuresAreNotReported) {
+  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n");
+  RegistrationState.sRegBase = "SOFTWARE\\Missing";
+  RegisterAll();
+  RegistrationState.SQLRegistrantTable[1].DSN = "Sorn\\\\SQL";
+  RegisterSQLDataSources();
+  ReportRegistryFailures();
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+}
+
+TEST_F(RegistryFailures, PastTwentyKeysTheRestAreCounted) {
+  WriteHive("REGEDIT4\r\nnot a hive\r\n");
+  std::string expected = kHeading;
+  for (int slot = 1; slot <= 25; ++slot) {
+    const std::string dsn = "Sorn" + std::to_string(slot);
+    RegistrationState.SQLRegistrantTable[slot] = {dsn, "sqldrv.dll", "WEBSRV", "1", "sorn", "No"};
+    if (slot <= 20) expected += "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\" + dsn;
+  }
+  RegisterSQLDataSources();
+  ReportRegistryFailures();
+  ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend_.MessageBoxes()[0].text,
+            expected + "\rand 5 more keys\r\r" + Hive() +
+                ", line 2: neither a [key] line nor a \"name\"=value line");
+}
+
+}  // namespace
