@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "DescFileFixture.h"
 #include "descfile/EntryParsers.h"
 #include "descfile/RegistrationState.h"
 #include "platform/runtime/Failure.h"
@@ -11,15 +12,13 @@
 
 namespace {
 
-class EntryParsersTest : public testing::Test {
+// The tables as start-up leaves them; SetUp runs again for each case of a
+// table, which starts from free slots too.
+class EntryParsersTest : public testing::Test, protected DescFileFixture {
  protected:
   void SetUp() override {
     RegistrationState = RegistrationStateData{};
-    for (int slot = 1; slot <= kTableSlots; ++slot) {
-      RegistrationState.SQLRegistrantTable[slot].DSN = kNotInUse;
-      RegistrationState.AccessRegistrantTable[slot].DSN = kNotInUse;
-      RegistrationState.VirtualAliasTable[slot].Alias = kNotInUse;
-    }
+    form->InitODBCArrays();
   }
 
   // The slots whose marker was written, in slot order.

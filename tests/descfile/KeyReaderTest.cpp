@@ -90,13 +90,25 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
             "Aborting Setup!");
 }
 
-TEST_F(KeyReaderTest, FileThatCannotBeOpenedFailsWithoutAMessageOfItsOwn) {
-  for (const char* path : {"C:\\kit\\missing.cfg", "C:\\no such folder\\setup.cfg", ""}) {
+// The reader shows nothing itself: where no caller handles the failure, the
+// event handler's guard shows its description, once, and the program ends.
+TEST_F(KeyReaderTest, FileThatCannotBeOpenedEndsWithTheGuardsMessageAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\kit\\missing.cfg", "File not found"},
+      {"C:\\no such folder\\setup.cfg", "Path not found"},
+      {"", "Path not found"},
+  };
+  UseFile("[appearance]\r\nversion = 1\r\n");  // C:\kit is there; only the file is missing
+  for (const auto& [path, description] : cases) {
     SCOPED_TRACE(path);
+    const size_t before = ui.MessageBoxes().size();
     form->DescriptionFile.SetText(path);
-    EXPECT_THROW(form->SetAppearance("appearance", "version"), platform::Failure);
+    EXPECT_TRUE(RunEnds([&] { form->SetAppearance("appearance", "version"); }));
+    ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(ui.MessageBoxes().back().text, description);
+    EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
+    EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::MB_OK);
   }
-  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(KeyReaderTest, EveryCallReadsTheFileTheBoxNamesNow) {

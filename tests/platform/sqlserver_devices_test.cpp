@@ -1,9 +1,16 @@
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
 
+#include "platform/sqlserver/TestPoints.h"
 #include "sqlserver_fixture.h"
+#include "support/ForkedChild.h"
 
 using platform::Device;
 
@@ -16,6 +23,17 @@ Device NewDevice(const std::string& name, const std::string& location, int32_t s
   device.SetSize(size);
   device.SetType(type);
   return device;
+}
+
+// The names in a host folder, hidden ones too, sorted and joined by "|".
+std::string FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : "|") + name;
+  return joined;
 }
 }  // namespace
 
@@ -153,4 +171,108 @@ TEST_F(SqlServerTest, DumpDeviceLivesWhereItIsToldAndIsNoDatabaseDevice) {
   const auto failure =
       FailureOf([&] { server->ExecuteImmediate("CREATE DATABASE AppDB ON AppDump = 1"); });
   EXPECT_EQ(platform::kSqlNoSuchDevice, failure.Number());
+}
+
+using platform::testpoints::DeviceAdd;
+
+// A process killed while it adds the device AppData, then the server started
+// again.
+struct KilledAdd {
+  const char* why;
+  DeviceAdd killedAt;
+  bool userFileAfterKill;  // the user then puts a file of 4 bytes where AppData's goes
+  const char* dataFolder;  // what the data folder holds after the next start
+  int32_t addingAgain;     // the failure of adding AppData again; 0: none
+  uintmax_t appDataBytes;  // the size of AppData.Dat after that
+};
+
+void PrintTo(const KilledAdd& c, std::ostream* os) { *os << c.why; }
+
+class SqlServerKilledAddTest : public SqlServerTest,
+                               public ::testing::WithParamInterface<KilledAdd> {};
+
+TEST_P(SqlServerKilledAddTest, TheNextStartLeavesNoDeviceFileWithoutItsDevice) {
+  const KilledAdd& c = GetParam();
+  ConnectedServer();  // the catalogue exists before the kill
+  const int ended = RunInForkedChild([&] {
+    platform::testpoints::onDeviceAdd = [&](DeviceAdd point) {
+      if (point == c.killedAt) ::raise(SIGKILL);
+    };
+    Device device = NewDevice("AppData", "C:\\MSSQL\\DATA\\AppData.Dat", 20);
+    ConnectedServer()->Devices().Add(device);
+  });
+  ASSERT_EQ(128 + SIGKILL, ended) << c.why;
+  if (c.userFileAfterKill) std::ofstream(DataFolder() / "AppData.Dat") << "mine";
+
+  auto server = ConnectedServer();
+  EXPECT_EQ(c.dataFolder, FolderEntries(DataFolder())) << c.why;
+  EXPECT_EQ(1, server->Devices().Count()) << c.why;
+
+  int32_t failure = 0;
+  try {
+    Device again = NewDevice("AppData", "C:\\MSSQL\\DATA\\AppData.Dat", 20);
+    server->Devices().Add(again);
+  } catch (const platform::Failure& refused) {
+    failure = refused.Number();
+  }
+  EXPECT_EQ(c.addingAgain, failure) << c.why;
+  EXPECT_EQ(c.appDataBytes, std::filesystem::file_size(DataFolder() / "AppData.Dat")) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SqlServerKilledAddTest,
+    ::testing::Values(
+        KilledAdd{"file made, not yet recorded", DeviceAdd::FileMade, false, "MASTER.DAT", 0,
+                  20u * 1024 * 1024},
+        KilledAdd{"file recorded, not yet named", DeviceAdd::FileRecorded, false, "MASTER.DAT", 0,
+                  20u * 1024 * 1024},
+        KilledAdd{"file under its name, device not committed", DeviceAdd::FileNamed, false,
+                  "MASTER.DAT", 0, 20u * 1024 * 1024},
+        KilledAdd{"the user's file where the killed one was to go", DeviceAdd::FileRecorded, true,
+                  "AppData.Dat|MASTER.DAT", platform::kSqlCreateFileError, 4},
+        KilledAdd{"the user's file beside one made but not recorded", DeviceAdd::FileMade, true,
+                  "AppData.Dat|MASTER.DAT", platform::kSqlCreateFileError, 4}));
+
+TEST_F(SqlServerTest, AStartWhileAnotherConnectionAddsADeviceLeavesItsFile) {
+  std::promise<void> recorded;
+  std::promise<void> goOn;
+  std::shared_future<void> goOnSignal = goOn.get_future().share();
+  platform::testpoints::onDeviceAdd = [&](DeviceAdd point) {
+    if (point != DeviceAdd::FileRecorded) return;
+    recorded.set_value();
+    goOnSignal.wait();
+  };
+  auto adder = ConnectedServer();
+  std::string adderFailure;
+  std::thread adding([&] {
+    try {
+      Device device = NewDevice("AppData", "C:\\MSSQL\\DATA\\AppData.Dat", 20);
+      adder->Devices().Add(device);
+    } catch (const platform::Failure& failure) {
+      adderFailure = failure.Description();
+    }
+  });
+  recorded.get_future().wait();
+  ConnectedServer();  // starts while the file is recorded but not yet named
+  goOn.set_value();
+  adding.join();
+  platform::testpoints::onDeviceAdd = nullptr;
+
+  EXPECT_EQ("", adderFailure);
+  EXPECT_EQ("AppData.Dat|MASTER.DAT", FolderEntries(DataFolder()));
+  EXPECT_EQ(20u * 1024 * 1024, std::filesystem::file_size(DataFolder() / "AppData.Dat"));
+  EXPECT_EQ("AppData\n", Catalogue("SELECT name FROM devices WHERE name = 'AppData'"));
+  EXPECT_EQ("0\n", Catalogue("SELECT count(*) FROM device_files_in_creation"));
+}
+
+TEST_F(SqlServerTest, ACatalogueFromBeforeDeviceFilesWereRecordedTakesNewDevices) {
+  ConnectedServer();
+  CatalogueQuery("DROP TABLE device_files_in_creation; PRAGMA user_version = 1;", true);
+  ASSERT_EQ("1\n", Catalogue("PRAGMA user_version"));
+
+  auto server = ConnectedServer();
+  Device device = NewDevice("AppData", "C:\\MSSQL\\DATA\\AppData.Dat", 20);
+  server->Devices().Add(device);
+  EXPECT_EQ(2, server->Devices().Count());
+  EXPECT_EQ("2\n", Catalogue("PRAGMA user_version"));
 }

@@ -1,8 +1,11 @@
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/sqlserver/TestPoints.h"
 #include "sqlserver_fixture.h"
 
 using platform::Device;
@@ -115,10 +118,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedStatement{"CREATE DATABASE X ON AppData = 0", 1802,
                          "CREATE DATABASE failed. The size given for device 'AppData' must be "
                          "at least 1 MB."},
-        RefusedStatement{"CREATE DATABASE X ON AppData = 1 LOG ON AppLog = 99999999999999", 1803,
+        RefusedStatement{"CREATE DATABASE X ON AppData = 1 LOG ON AppLog = 99999999999999", 232,
+                         "Arithmetic overflow error for type int, value = 99999999999999.000000."},
+        RefusedStatement{"CREATE DATABASE X ON AppData = 2147483648", 232,
+                         "Arithmetic overflow error for type int, value = 2147483648.000000."},
+        RefusedStatement{"CREATE DATABASE X ON AppData = 000000000000000000000002147483648", 232,
+                         "Arithmetic overflow error for type int, value = 2147483648.000000."},
+        RefusedStatement{"CREATE DATABASE X ON AppData = 2147483647", 1803,
                          "CREATE DATABASE failed. Could not allocate enough disk space for a new "
-                         "database on the named disks. Device 'AppLog' has 5 MB free; "
-                         "999999999999 MB were requested."},
+                         "database on the named disks. Device 'AppData' has 10 MB free; "
+                         "2147483647 MB were requested."},
+        RefusedStatement{"CREATE DATABASE X ON AppData = 0000000000000000001, AppData = 10", 1803,
+                         "CREATE DATABASE failed. Could not allocate enough disk space for a new "
+                         "database on the named disks. Device 'AppData' has 10 MB free; "
+                         "11 MB were requested."},
+        RefusedStatement{"CREATE DATABASE X ON AppData = 0000", 1802,
+                         "CREATE DATABASE failed. The size given for device 'AppData' must be "
+                         "at least 1 MB."},
+        RefusedStatement{"CREATE DATABASE @x ON AppData = 1", 170,
+                         "Line 1: Incorrect syntax near '@x'."},
+        RefusedStatement{"CREATE DATABASE # ON AppData = 1", 170,
+                         "Line 1: Incorrect syntax near '#'."},
+        RefusedStatement{"CREATE DATABASE #AppDB ON AppData = 1", 170,
+                         "Line 1: Incorrect syntax near '#AppDB'."},
+        RefusedStatement{"CREATE DATABASE X ON @AppData = 1", 170,
+                         "Line 1: Incorrect syntax near '@AppData'."},
         RefusedStatement{"LOAD DATABASE Nothing FROM DISK = 'C:\\VELMORA\\DBDats\\a.dmp'", 911,
                          "Attempt to locate entry in Sysdatabases for database 'Nothing' by name "
                          "failed - no entry found under that name. Make sure that name is "
@@ -225,4 +249,44 @@ TEST_F(SqlStatementTest, TwoWritersAtOnceLoseNothing) {
   EXPECT_TRUE(secondFailures.empty()) << secondFailures.front();
   EXPECT_EQ("20|20\n", Catalogue("SELECT count(*), sum(size_mb) FROM database_fragments "
                                  "WHERE device = 'AppData'"));
+}
+
+TEST_F(SqlStatementTest, AStatementDoesNotWaitForALoadThatChecksumsItsDump) {
+  server_->ExecuteImmediate("CREATE DATABASE AppDB ON AppData = 2");
+  WriteDump("app.dmp", 3);
+  std::promise<void> checksumming;
+  std::promise<void> goOn;
+  std::shared_future<void> goOnSignal = goOn.get_future().share();
+  platform::testpoints::onDumpChecksum = [&] {
+    checksumming.set_value();
+    goOnSignal.wait();
+  };
+  std::string loadFailure;
+  std::thread loading([&] {
+    try {
+      server_->ExecuteImmediate("LOAD DATABASE AppDB FROM DISK = 'C:\\VELMORA\\DBDats\\app.dmp'");
+    } catch (const platform::Failure& failure) {
+      loadFailure = failure.Description();
+    }
+  });
+  checksumming.get_future().wait();
+  // While the dump is read, another program creates a database; it would
+  // give up after a second of waiting for the catalogue.
+  std::string otherFailure;
+  try {
+    platform::SQLServer other;
+    other.Connect("VELMORA01", "sa", "", 1, std::nullopt, std::nullopt, std::nullopt);
+    other.ExecuteImmediate("CREATE DATABASE Other ON AppData = 1");
+  } catch (const platform::Failure& failure) {
+    otherFailure = failure.Description();
+  }
+  goOn.set_value();
+  loading.join();
+  platform::testpoints::onDumpChecksum = nullptr;
+
+  EXPECT_EQ("", otherFailure);
+  EXPECT_EQ("", loadFailure);
+  EXPECT_EQ("AppDB|3\n", Catalogue("SELECT database, size_bytes FROM loads"));
+  EXPECT_EQ("Other|1\n", Catalogue("SELECT database, size_mb FROM database_fragments "
+                                   "WHERE database = 'Other'"));
 }

@@ -1,5 +1,7 @@
-// Steps 8 to 10 as the sequencer runs them after the copy: connection,
-// devices and databases from the description file, on a real catalogue.
+// Steps 8 to 10 as the sequencer runs them after the copy, when the first
+// connection fails: what Next on the page that waits does, on a real
+// catalogue. The whole road, and Exit from that page, are the installation
+// tests' (tests/wizard/InstallationTest.cpp).
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -21,9 +23,6 @@ const char* kDescription =
     "REGBASE = SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots\r\n"
     "[Batches]\r\n";
 const char* kConnectFailed = "Could not connect to SQL Server. Please try again";
-const char* kRetryPage =
-    "Could not connect to SQL Server.\r\rIf SQL Server is stopped, start it. Then click on 'Next' "
-    "to enter the SQL password and try again, or on 'Exit' to leave setup.";
 }  // namespace
 
 class SqlSequencerTest : public SqlSetupTest {
@@ -42,51 +41,6 @@ class SqlSequencerTest : public SqlSetupTest {
     form_->NextBtn_Click();
   }
 };
-
-TEST_F(SqlSequencerTest, ConnectionDevicesAndDatabasesInOneRun) {
-  const bool ended = EndsProgram([&] { RunFromStep8(); });
-  EXPECT_FALSE(ended);
-  EXPECT_TRUE(MessageTexts().empty());
-  EXPECT_EQ("C:\\MSSQL\\DATA\\", SetupState.sSQLDataDir);
-  EXPECT_EQ("AppData|20\nAppLog|5\nmaster|25\n",
-            CatalogueQuery("SELECT name, size_mb FROM devices ORDER BY name"));
-  EXPECT_EQ("AppDB|C:\\VELMORA\\DBDats\\app.dmp|3\n",
-            CatalogueQuery("SELECT database, dump_path, size_bytes FROM loads"));
-
-  const std::vector<std::string> log = Log();
-  const std::vector<std::string> expected = {
-      "Label8: Establishing Connection to SQL Server", "Percentage: 18%",
-      "Label8: Creating Database DeviceAppData",       "Percentage: 30%",
-      "Label8: Creating Database DeviceAppLog",        "Percentage: 30%",
-      "Label8: Establishing SQL Databases",            "Percentage: 23%",
-      "Label8: Creating SQL Databases",                "Label8: Creating database: AppDB",
-      "Label8: Creating ODBC SQL Registrants",         "Percentage: 46%"};
-  ASSERT_GE(log.size(), expected.size());
-  EXPECT_EQ(expected, std::vector<std::string>(log.begin(), log.begin() + expected.size()));
-}
-
-TEST_F(SqlSequencerTest, AFailedConnectionIsReportedOnceAndWaitsForTheUser) {
-  SetupState.sSQLPassword = "wrong";
-  EXPECT_FALSE(EndsProgram([&] { RunFromStep8(); }));
-  // Nothing was tried again by itself.
-  ASSERT_EQ(std::vector<std::string>{kConnectFailed}, MessageTexts());
-  EXPECT_EQ(kSetupTitle, backend_->MessageBoxes()[0].title);
-  EXPECT_EQ(platform::MB_OK, backend_->MessageBoxes()[0].buttons);
-  const std::vector<std::string> label1 = CaptionsOf("Label1");
-  EXPECT_EQ(1, std::count(label1.begin(), label1.end(), std::string("Setting Up SQL connection")));
-
-  // The page that waits: Next to try again, Back stays hidden; the status
-  // of step 8, then what the line says while the page waits.
-  EXPECT_EQ(7, form_->iStep);
-  EXPECT_TRUE(form_->NextBtn.Visible());
-  EXPECT_FALSE(form_->BackBtn.Visible());
-  EXPECT_EQ(kRetryPage, form_->Label1.Caption());
-  EXPECT_EQ((std::vector<std::string>{"MsgBox: " + std::string(kConnectFailed),
-                                      "Label8: Establishing Connection to SQL Server",
-                                      "Percentage: 18%", "Label8: SQL Server connection failed"}),
-            Log());
-  EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
-}
 
 // What the user does at the prompt that Next shows on the waiting page, and
 // what follows. The server's login sa has the empty password.

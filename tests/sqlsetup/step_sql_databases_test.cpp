@@ -149,7 +149,10 @@ TEST_F(SqlDatabasesTest, OtherCaseOfAnExistingNameIsRefusedByTheServer) {
 }
 
 TEST_F(SqlDatabasesTest, DumpPathUsesTheUpperCaseDestinationWithQuotesKept) {
-  SetupState.sDestFolder = "C:\\O'NEIL";
+  // The destination as typed on the first page, recorded by step 1.
+  form_->iStep = 1;
+  form_->InstallFolder.SetText("c:\\o'Neil");
+  ASSERT_TRUE(form_->StepInputDrive2());
   WriteFile("o'neil/DBDats/app.dmp", "abcd");
   EXPECT_TRUE(form_->StepSQLDatabases("AppDB, AppData, 5, AppLog, 0, app.dmp"));
   EXPECT_TRUE(MessageTexts().empty());

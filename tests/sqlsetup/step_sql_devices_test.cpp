@@ -50,19 +50,21 @@ TEST_F(SqlSetupTest, RefusedDevicesShowTheOneMessageAndLeaveEverythingElse) {
   WriteFile("MSSQL/DATA/AppData.Dat", "left behind");
   EXPECT_FALSE(form_->StepSQLDevices("AppData", 20, 0));       // file exists
   EXPECT_FALSE(form_->StepSQLDevices("AppData", 0, 0));        // size out of range
-  EXPECT_FALSE(form_->StepSQLDevices("App..\\..\\x", 5, 0));   // not an identifier
+  // Not a name a device can bear: its file would be C:\MSSQL\DATA\..\..\x.Dat,
+  // that is C:\x.Dat, outside the data directory.
+  EXPECT_FALSE(form_->StepSQLDevices("..\\..\\x", 5, 0));
   EXPECT_FALSE(form_->StepSQLDevices("AppData;x", 5, 0));
-  ASSERT_EQ(4u, MessageTexts().size());
-  EXPECT_EQ(kDeviceFailure, MessageTexts()[0]);
-  EXPECT_EQ(kDeviceFailure, MessageTexts()[1]);
-  EXPECT_NE(std::string::npos, MessageTexts()[2].find("A file named App..\\..\\x already exists"));
-
+  EXPECT_FALSE(std::filesystem::exists(machine_.DriveC() / "x.Dat"));
   std::ifstream in(machine_.DriveC() / "MSSQL/DATA/AppData.Dat");
   std::string kept;
   std::getline(in, kept);
   EXPECT_EQ("left behind", kept);
   EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
-  EXPECT_FALSE(std::filesystem::exists(machine_.DriveC() / "x.Dat"));
+
+  ASSERT_EQ(4u, MessageTexts().size());
+  EXPECT_EQ(kDeviceFailure, MessageTexts()[0]);
+  EXPECT_EQ(kDeviceFailure, MessageTexts()[1]);
+  EXPECT_NE(std::string::npos, MessageTexts()[2].find("A file named ..\\..\\x already exists"));
 }
 
 TEST_F(SqlSetupTest, DevicePathRules) {
@@ -83,8 +85,17 @@ TEST_F(SqlSetupTest, DevicePathRules) {
   // An empty data directory: the file is the name and ".Dat" alone, which no
   // drive holds, so the server refuses it.
   SetupState.sSQLDataDir = "";
-  EXPECT_FALSE(form_->StepSQLDevices("Orphan", 1, 0));
-  EXPECT_EQ(1u, MessageTexts().size());
+  try {
+    form_->CreateDevice("Orphan", 1, 0);
+    ADD_FAILURE() << "the server took a file on no drive";
+  } catch (const platform::Failure& failure) {
+    EXPECT_EQ(
+        "CREATE FILE encountered operating system error 3(The system cannot find the path "
+        "specified.) while attempting to open or create the physical file 'Orphan.Dat'.",
+        failure.Description());
+  }
+  EXPECT_EQ("AppData\nAppDump\nmaster\n", CatalogueQuery("SELECT name FROM devices ORDER BY name"));
+  EXPECT_TRUE(MessageTexts().empty());
 }
 
 TEST_F(SqlSetupTest, DevicesSectionCreatesEachEntryAndGoesOnAfterAFailure) {

@@ -16,6 +16,7 @@
 #include "platform/files/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "support/CatalogueQuery.h"
 #include "support/HostFiles.h"
 #include "support/PasswordPrompt.h"
 #include "support/RegistryReadBack.h"
@@ -38,6 +39,7 @@ class Installation : public SaPasswordSetting, public WizardTest {
   void SetUp() override {
     SetMachineSetting("machine", "computer_name", kMachineName);
     ASSERT_FALSE(StartAndRun());
+    startUpLogEnd_ = ui.Log().size();
   }
 
   void Next() { ui.QueueClick(form->NextBtn); }
@@ -55,16 +57,18 @@ class Installation : public SaPasswordSetting, public WizardTest {
     Next();  // the stop-IIS notice
   }
 
-  // The status texts and message boxes, with the per-file texts of the copy
-  // and of the server-name pass taken out into their own sets: their order
-  // is the order in which the file system lists the files.
+  // The status texts and message boxes after the start-up, with the
+  // per-file texts of the copy and of the server-name pass taken out into
+  // their own sets: their order is the order in which the file system lists
+  // the files.
   struct SplitLog {
     std::vector<std::string> rest;
     std::set<std::string> copying, searching;
   };
   SplitLog Split() const {
     SplitLog out;
-    for (const std::string& line : ui.Log()) {
+    for (size_t i = startUpLogEnd_; i < ui.Log().size(); ++i) {
+      const std::string& line = ui.Log()[i];
       if (line.rfind("Label8: Copying ", 0) == 0) {
         out.copying.insert(line.substr(16));
       } else if (line.rfind("Label8: Searching ", 0) == 0) {
@@ -118,6 +122,8 @@ class Installation : public SaPasswordSetting, public WizardTest {
     }
     return true;
   }
+
+  size_t startUpLogEnd_ = 0;
 };
 
 const std::set<std::string> kKitFiles = {"DBDats\\appdb.dmp",
@@ -127,10 +133,6 @@ const std::set<std::string> kKitFiles = {"DBDats\\appdb.dmp",
                                          "index.htm",
                                          "notes.txt",
                                          "page.asx"};
-
-const std::vector<std::string> kStartUpLog = {
-    "Label8: Preparing Setup", "Percentage: 0%", "Label8: Initializing Setup Options",
-    "Percentage: 1%", "Label8: Initializing setup program"};
 
 TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   ToStopIISNotice(kSaPassword);
@@ -152,7 +154,7 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
 
   // Every message box and status text, in order.
   SplitLog log = Split();
-  std::vector<std::string> expected = kStartUpLog;
+  std::vector<std::string> expected;
   auto status = [&](const std::string& text, const char* pct) {
     expected.push_back("Label8: " + text);
     if (pct != nullptr) expected.push_back(std::string("Percentage: ") + pct);
@@ -206,8 +208,14 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   const std::string roots = "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots";
   EXPECT_EQ(registry_test::QueryText(roots, "/App,"), "C:\\WEBAPP\\Scripts,,1");
 
-  // Catalogue.
-  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
+  // Catalogue: the devices in the data directory step 8 found, and the
+  // database loaded from the copied dump.
+  EXPECT_EQ(SetupState.sSQLDataDir, "C:\\MSSQL\\DATA\\");
+  EXPECT_EQ(CatalogueQuery("SELECT name, physical_location, size_mb FROM devices ORDER BY name"),
+            "AppData|C:\\MSSQL\\DATA\\AppData.Dat|5\nAppLog|C:\\MSSQL\\DATA\\AppLog.Dat|2\n"
+            "master|C:\\MSSQL\\DATA\\MASTER.DAT|25\n");
+  EXPECT_EQ(CatalogueQuery("SELECT database, dump_path, size_bytes FROM loads"),
+            "AppDB|C:\\WEBAPP\\DBDats\\appdb.dmp|14\n");
 
   // The password was typed and passed on, and shown nowhere.
   for (const auto& c : ui.Captions())
@@ -335,12 +343,29 @@ TEST_F(Installation, AMistypedPasswordIsCorrectedWithTheKeyboardAlone) {
   EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
 }
 
-// One ordinary click on Exit leaves the page that waits, with the usual
-// question; No keeps waiting, and nothing is tried meanwhile.
+// A failed connection is reported once and waits for the user, trying
+// nothing by itself; one ordinary click on Exit leaves, with the usual
+// question, and No keeps waiting.
 TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
   ToStopIISNotice("wrong");
   Next();
   EXPECT_FALSE(Run());
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(ui.MessageBoxes()[0].title, "Velmora Sorn Server Setup Program");
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
+  EXPECT_EQ(std::count_if(ui.Captions().begin(), ui.Captions().end(),
+                          [](const auto& c) { return c.text == "Setting Up SQL connection"; }),
+            1);
+  // From the end of the copy: the status of step 8, then what the line says
+  // while the page waits.
+  const std::vector<std::string> afterCopy = {
+      "Label8: Retrieving Server Name", "Percentage: 56%",
+      "MsgBox: " + std::string(kConnectFailed), "Label8: Establishing Connection to SQL Server",
+      "Percentage: 18%", "Label8: SQL Server connection failed"};
+  ASSERT_GE(ui.Log().size(), afterCopy.size());
+  EXPECT_EQ(std::vector<std::string>(ui.Log().end() - static_cast<long>(afterCopy.size()),
+                                     ui.Log().end()),
+            afterCopy);
   ExpectWaitingForTheUser();
 
   ui.QueueAnswer(platform::IDNO);
@@ -358,6 +383,7 @@ TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
   EXPECT_EQ(form->oSQLServer, nullptr);
   // The copy is done and stays; nothing of the later steps happened.
   EXPECT_TRUE(fs::exists(platform::HostPath("C:\\WebApp\\index.htm")));
+  EXPECT_EQ(CatalogueQuery("SELECT name FROM devices"), "master\n");
   EXPECT_FALSE(registry_test::KeyExists("SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"));
 }
 
@@ -534,6 +560,14 @@ TEST_F(Installation, HelpAfterFailedChecksAlternatesBetweenNoteAndInstructions) 
 }
 
 TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
+  SetupState.sDestFolder = "C:\\BEFORE";
+  // Steps that stepped back by one only would take turns for ever: a third
+  // box ends the run instead.
+  std::function<void()> stopALoop = [&] {
+    if (ui.MessageBoxes().size() > 2) platform::EndProgram();
+    ui.QueueDuringWork(stopALoop);
+  };
+  ui.QueueDuringWork(stopALoop);
   Next();  // the prerequisites notice; the destination box is hidden now
   ui.QueueAction([&] { form->InstallFolder.SetText(""); });
   Next();
@@ -542,11 +576,14 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
             (std::vector<std::string>{
                 "The Installation Folder path is invalid - please enter a correct path.",
                 "The Installation Folder field cannot be blank."}));
+  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
   EXPECT_EQ(form->iStep, 0);
   EXPECT_TRUE(form->InstallFolder.Visible());
 }
 
 TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
+  SetupState.sSQLLogin = "admin";
   Next();
   Next();
   Type("");
@@ -554,7 +591,9 @@ TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
   EXPECT_EQ(form->iStep, 2);
+  EXPECT_EQ(SetupState.sSQLLogin, "admin");
   EXPECT_EQ(form->InstallFolder.Text(), "SA");
+  EXPECT_TRUE(form->InstallFolder.Visible());
   Next();  // step 3 again, with SA
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->iStep, 3);

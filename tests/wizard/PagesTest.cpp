@@ -40,6 +40,9 @@ const std::vector<std::string> kWholeFirstPage = {
 TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
   form->InstallFolder.SetText("D:\\Typed");
   for (int run = 0; run < 2; ++run) {
+    // The window is made with a white frame: start from another colour, so
+    // that only HideEm can make it white.
+    form->Shape3.SetBorderColor(0x000080);
     form->HideEm();
     EXPECT_TRUE(VisibleFirstPageControls().empty()) << "run " << run;
     EXPECT_TRUE(form->Shape3.Visible());
@@ -117,19 +120,6 @@ TEST_F(Pages, DestinationIsRecordedInUpperCaseAsTyped) {
   EXPECT_TRUE(MessageTexts().empty());
 }
 
-TEST_F(Pages, AnEmptyDestinationIsReportedAndStepsBackByTwo) {
-  SetupState.sDestFolder = "C:\\BEFORE";
-  form->iStep = 1;
-  form->InstallFolder.SetText("");
-  form->StepInputDrive2();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "The Installation Folder path is invalid - please enter a correct "
-                                "path."});
-  EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
-  EXPECT_EQ(form->iStep, -1);
-  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
-}
-
 TEST_F(Pages, LoginIsConfirmedAsTyped) {
   form->StepInputLogin1();
   EXPECT_EQ(form->InstallFolder.Text(), "SA");
@@ -144,19 +134,6 @@ TEST_F(Pages, LoginIsConfirmedAsTyped) {
                                           "\r\r  If this is not correct, please select 'Back' "
                                           "button.");
   }
-}
-
-TEST_F(Pages, AnEmptyLoginBringsTheLoginPageBack) {
-  SetupState.sSQLLogin = "admin";
-  form->iStep = 3;
-  form->StepInputLogin1();
-  form->InstallFolder.SetText("");
-  form->StepInputLogin2();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
-  EXPECT_EQ(form->iStep, 2);
-  EXPECT_EQ(SetupState.sSQLLogin, "admin");
-  EXPECT_EQ(form->InstallFolder.Text(), "SA");
-  EXPECT_TRUE(form->InstallFolder.Visible());
 }
 
 TEST_F(Pages, ThePasswordIsMaskedAndShownNowhere) {

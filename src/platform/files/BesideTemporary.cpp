@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <unordered_set>
@@ -56,6 +57,10 @@ void SweepDeadTemporaries(const std::filesystem::path& folder) {
   // but what other runs died leaving meanwhile; once per folder is enough.
   static std::unordered_set<std::string> swept;
   if (!swept.insert(folder.string()).second) return;
+  RemoveDeadTemporaries(folder);
+}
+
+void RemoveDeadTemporaries(const std::filesystem::path& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   while (dirent* entry = ::readdir(dir)) {
@@ -104,6 +109,18 @@ bool BesideFile::PutInPlaceOf(const std::filesystem::path& target) {
   }
   fd_ = keeper;
   if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+  placed_ = true;
+  return true;
+}
+
+bool BesideFile::PutWhereNothingIs(const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system that cannot rename without replacing still refuses a
+    // second link of an existing name.
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (::link(path_.c_str(), target.c_str()) != 0) return false;
+    ::unlink(path_.c_str());
+  }
   placed_ = true;
   return true;
 }

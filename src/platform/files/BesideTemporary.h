@@ -28,6 +28,10 @@ class BesideFile {
   // False with errno set; the file is then removed by the destructor.
   bool PutInPlaceOf(const std::filesystem::path& target);
 
+  // Gives the file the name `target` unless something bears that name
+  // already (false with errno EEXIST); the file stays open and locked.
+  bool PutWhereNothingIs(const std::filesystem::path& target);
+
  private:
   int fd_ = -1;
   std::string path_;
@@ -38,5 +42,9 @@ class BesideFile {
 // writing left behind: names of our form whose lock nobody holds. Swept once
 // per folder per run; a BesideFile sweeps its folder before it is made.
 void SweepDeadTemporaries(const std::filesystem::path& folder);
+
+// The same, every time it is called: for a program that starts again after
+// another one died and must find the folder clean now.
+void RemoveDeadTemporaries(const std::filesystem::path& folder);
 
 }  // namespace platform::temporaries

@@ -29,6 +29,7 @@ enum SQLServerMessage : int32_t {
   kSqlUnclosedQuote = 105,      // string literal without its closing quote
   kSqlIdentifierTooLong = 103,  // names are at most 30 characters
   kSqlIncorrectSyntax = 170,    // "Line 1: Incorrect syntax near '...'."
+  kSqlArithmeticOverflow = 232,  // a constant beyond the range of its type
   kSqlDatabaseNotFound = 911,   // LOAD of a database that does not exist
   kSqlDatabaseExists = 1801,
   kSqlDeviceSizeTooSmall = 1802,  // a database fragment below 1 MB
@@ -146,7 +147,9 @@ class DeviceCollection {
   Device Item(const std::string& name) const;
   // Creates the device and its file, sparse, at its size. Refused for a name
   // that is no identifier or exists already, a size out of range, an unknown
-  // type, a file that exists already and a folder that does not.
+  // type, a file that exists already and a folder that does not. A process
+  // killed while it adds a device leaves a file that the next connection
+  // to the server removes, never a file without its device.
   void Add(Device& device);
 
  private:
@@ -187,7 +190,8 @@ class SQLServer {
   // Runs a batch of one statement:
   //   CREATE DATABASE name ON dev = size [, dev = size ...] [LOG ON dev = size [, ...]]
   //   LOAD DATABASE name FROM DISK = 'path'
-  // Keywords in any case; '' inside a literal is one quote; sizes in MB;
+  // Keywords in any case; '' inside a literal is one quote; sizes in MB, as
+  // int (beyond it: 232); names that begin with @ or # are no names here;
   // the path is a Windows path on this machine. Anything else fails with 170.
   void ExecuteImmediate(const std::string& statement);
 

@@ -1,22 +1,25 @@
 #include "platform/sqlserver/SQLServerSession.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
 
+#include "platform/files/BesideTemporary.h"
 #include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
+#include "platform/sqlserver/DeviceFiles.h"
 #include "platform/sqlserver/PasswordHash.h"
 #include "platform/sqlserver/SQLServer.h"
 #include "platform/sqlserver/ServerFailures.h"
+#include "platform/sqlserver/TestPoints.h"
 
 namespace platform {
 
@@ -24,7 +27,7 @@ namespace {
 
 constexpr int64_t kBytesPerMB = 1024 * 1024;
 constexpr int32_t kMasterDeviceMB = 25;
-constexpr int kCatalogueVersion = 1;
+constexpr int kCatalogueVersion = 2;
 
 // The databases every server has, with the space they take on the master
 // device.
@@ -173,6 +176,21 @@ CREATE TABLE loads (
 );
 )sql";
 
+// Added in version 2: the file of each device being added, by its identity,
+// from before the file bears its device's name until the device is
+// committed. A row whose maker died names what the next start removes.
+const char* kDeviceFilesInCreation = R"sql(
+CREATE TABLE device_files_in_creation (
+  id INTEGER PRIMARY KEY,
+  device TEXT NOT NULL,
+  temporary_file BLOB NOT NULL,
+  device_file BLOB NOT NULL,
+  file_system INTEGER NOT NULL,
+  inode INTEGER NOT NULL,
+  size_bytes INTEGER NOT NULL
+);
+)sql";
+
 std::string UtcNow() {
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -180,40 +198,6 @@ std::string UtcNow() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return text;
-}
-
-// Creates the device file, sparse, at its size. The errno of the failure,
-// 0 on success.
-int CreateSparseFile(const std::filesystem::path& hostPath, int64_t bytes) {
-  const int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  int error = 0;
-  if (::ftruncate(fd, bytes) != 0) error = errno;
-  ::close(fd);
-  if (error != 0) ::unlink(hostPath.c_str());
-  return error;
-}
-
-// The operating system's error as the server quotes it.
-std::string WindowsErrorText(int error) {
-  switch (error) {
-    case EEXIST: return "80(The file exists.)";
-    case ENOENT:
-    case ENOTDIR: return "3(The system cannot find the path specified.)";
-    case EACCES:
-    case EPERM:
-    case EROFS: return "5(Access is denied.)";
-    case ENOSPC:
-    case EFBIG: return "112(There is not enough space on the disk.)";
-    default: return "31(A device attached to the system is not functioning.)";
-  }
-}
-
-[[noreturn]] void RaiseCreateFileError(int error, const std::string& location) {
-  RaiseServerMessage(kSqlCreateFileError,
-                     "CREATE FILE encountered operating system error " + WindowsErrorText(error) +
-                         " while attempting to open or create the physical file '" + location +
-                         "'.");
 }
 
 std::string FromCatalogue(const std::string& utf8) { return FromUtf8(utf8); }
@@ -241,21 +225,33 @@ SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
     db_ = nullptr;
     throw;
   }
+  try {
+    RemoveDeviceFilesLeftBehind();
+  } catch (const Failure&) {
+    // Tidying must not refuse a connection; the next start tidies again.
+  }
 }
 
 SQLServerSession::~SQLServerSession() { sqlite3_close(db_); }
 
+int64_t SQLServerSession::CatalogueVersion() {
+  Query version(db_, "PRAGMA user_version");
+  return version.Step() ? version.Int(0) : 0;
+}
+
 void SQLServerSession::CreateCatalogue() {
-  {
-    Query version(db_, "PRAGMA user_version");
-    if (version.Step() && version.Int(0) >= kCatalogueVersion) return;
-  }
+  if (CatalogueVersion() >= kCatalogueVersion) return;
   Transaction transaction(db_);
   // Another program may have created it while this one waited for the lock.
-  {
-    Query version(db_, "PRAGMA user_version");
-    if (version.Step() && version.Int(0) >= kCatalogueVersion) return;
-  }
+  const int64_t version = CatalogueVersion();
+  if (version >= kCatalogueVersion) return;
+  if (version < 1) CreateFirstCatalogue();
+  if (version < 2) Execute(db_, kDeviceFilesInCreation);
+  Execute(db_, ("PRAGMA user_version = " + std::to_string(kCatalogueVersion)).c_str());
+  transaction.Commit();
+}
+
+void SQLServerSession::CreateFirstCatalogue() {
   Execute(db_, kSchema);
 
   const std::string dataDirectory = Machine::Current().Settings().sqlDataDirectory;
@@ -291,8 +287,6 @@ void SQLServerSession::CreateCatalogue() {
       .Bind(2, int64_t{hash.iterations})
       .BindBlob(3, hash.hash)
       .Run();
-  Execute(db_, ("PRAGMA user_version = " + std::to_string(kCatalogueVersion)).c_str());
-  transaction.Commit();
 }
 
 bool SQLServerSession::LoginMatches(const std::string& login, const std::string& password) {
@@ -343,37 +337,115 @@ void SQLServerSession::AddDevice(const DeviceRecord& device) {
                            "device.");
   }
 
-  Transaction transaction(db_);
-  {
-    Query exists(db_, "SELECT name FROM devices WHERE name = ?");
-    exists.Bind(1, device.name);
-    if (exists.Step()) {
-      RaiseServerMessage(kSqlDeviceExists,
-                         "Device '" + FromCatalogue(exists.Text(0)) + "' already exists.");
-    }
-  }
+  // The file is known to the catalogue before it bears the device's name, so
+  // a kill at any point leaves nothing the next start cannot tell for the
+  // server's own (see DeviceFiles.h).
   std::filesystem::path hostFile;
-  try {
-    hostFile = HostPath(device.physicalLocation);
-  } catch (const Failure&) {
-    RaiseCreateFileError(ENOENT, device.physicalLocation);
+  std::optional<NewDeviceFile> file;
+  int64_t inCreation = 0;
+  {
+    Transaction transaction(db_);
+    RefuseExistingDevice(device.name);
+    try {
+      hostFile = HostPath(device.physicalLocation);
+    } catch (const Failure&) {
+      RaiseCreateFileError(ENOENT, device.physicalLocation);
+    }
+    // Refused at once when the name is taken; the naming checks again.
+    std::error_code unknown;  // then the making of the file tells why
+    const auto taken = std::filesystem::symlink_status(hostFile, unknown).type();
+    if (!unknown && taken != std::filesystem::file_type::not_found) {
+      RaiseCreateFileError(EEXIST, device.physicalLocation);
+    }
+    file.emplace(hostFile, device.sizeMB * kBytesPerMB, device.physicalLocation);
+    testpoints::Reached(testpoints::DeviceAdd::FileMade);
+    Query(db_,
+          "INSERT INTO device_files_in_creation (device, temporary_file, device_file, "
+          "file_system, inode, size_bytes) VALUES (?, ?, ?, ?, ?, ?)")
+        .Bind(1, device.name)
+        .BindBlob(2, file->TemporaryPath())
+        .BindBlob(3, hostFile.string())
+        .Bind(4, file->Identity().device)
+        .Bind(5, file->Identity().inode)
+        .Bind(6, file->Identity().bytes)
+        .Run();
+    inCreation = sqlite3_last_insert_rowid(db_);
+    transaction.Commit();
   }
-  const int error = CreateSparseFile(hostFile, device.sizeMB * kBytesPerMB);
-  if (error != 0) RaiseCreateFileError(error, device.physicalLocation);
+  testpoints::Reached(testpoints::DeviceAdd::FileRecorded);
+
   try {
+    Transaction transaction(db_);
+    RefuseExistingDevice(device.name);  // another program may have added it meanwhile
+    file->Name();
+    testpoints::Reached(testpoints::DeviceAdd::FileNamed);
     Query(db_, "INSERT INTO devices VALUES (?, ?, ?, ?)")
         .Bind(1, device.name)
         .Bind(2, ToUtf8(device.physicalLocation))
         .Bind(3, int64_t{device.sizeMB})
         .Bind(4, int64_t{device.type})
         .Run();
+    Query(db_, "DELETE FROM device_files_in_creation WHERE id = ?").Bind(1, inCreation).Run();
     transaction.Commit();
+    file->Keep();
   } catch (const Failure&) {
-    // The file was ours alone: no device may be left without its record.
-    std::error_code ignored;
-    std::filesystem::remove(hostFile, ignored);
+    // The file goes first; its record then only names what is gone, and the
+    // next start forgets it when it cannot be forgotten now.
+    file.reset();
+    try {
+      Query(db_, "DELETE FROM device_files_in_creation WHERE id = ?").Bind(1, inCreation).Run();
+    } catch (const Failure&) {
+      // the refusal of the device is what the caller must learn
+    }
     throw;
   }
+}
+
+void SQLServerSession::RefuseExistingDevice(const std::string& name) {
+  Query exists(db_, "SELECT name FROM devices WHERE name = ?");
+  exists.Bind(1, name);
+  if (exists.Step()) {
+    RaiseServerMessage(kSqlDeviceExists,
+                       "Device '" + FromCatalogue(exists.Text(0)) + "' already exists.");
+  }
+}
+
+void SQLServerSession::RemoveDeviceFilesLeftBehind() {
+  // Files of adds killed before their file was recorded: temporary files
+  // whose maker is gone, in the folders of the devices (the master device's
+  // is the data directory, where devices are made).
+  std::set<std::filesystem::path> folders;
+  auto addFolderOf = [&](const std::string& location) {
+    try {
+      folders.insert(HostPath(location).parent_path());
+    } catch (const Failure&) {
+      // a drive this machine no longer has: nothing of ours can be there
+    }
+  };
+  for (const DeviceRecord& device : ReadDevices()) addFolderOf(device.physicalLocation);
+  for (const std::filesystem::path& folder : folders) temporaries::RemoveDeadTemporaries(folder);
+
+  {
+    Query any(db_, "SELECT 1 FROM device_files_in_creation LIMIT 1");
+    if (!any.Step()) return;
+  }
+  Transaction transaction(db_);
+  std::vector<int64_t> forgotten;
+  {
+    Query rows(db_,
+               "SELECT id, temporary_file, device_file, file_system, inode, size_bytes "
+               "FROM device_files_in_creation");
+    while (rows.Step()) {
+      const FileIdentity identity{rows.Int(3), rows.Int(4), rows.Int(5)};
+      const LeftFile temporary = RemoveIfLeftBehind(rows.Blob(1), identity);
+      const LeftFile named = RemoveIfLeftBehind(rows.Blob(2), identity);
+      if (temporary != LeftFile::Kept && named != LeftFile::Kept) forgotten.push_back(rows.Int(0));
+    }
+  }
+  for (const int64_t id : forgotten) {
+    Query(db_, "DELETE FROM device_files_in_creation WHERE id = ?").Bind(1, id).Run();
+  }
+  transaction.Commit();
 }
 
 std::vector<std::string> SQLServerSession::ReadDatabases() {
@@ -450,7 +522,10 @@ void SQLServerSession::CreateDatabase(const CreateDatabaseStatement& statement) 
 }
 
 void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
-  Transaction transaction(db_);
+  // The dump is read and checksummed before the write lock is taken: reading
+  // a large dump takes seconds, and every other connection would wait for
+  // them. Nothing this server does removes or shrinks a database meanwhile,
+  // and the record of the load still requires the database (foreign key).
   std::string name;
   int64_t databaseMB = 0;
   {
@@ -493,9 +568,11 @@ void SQLServerSession::LoadDatabase(const LoadDatabaseStatement& statement) {
     RaiseServerMessage(kSqlDumpTooLarge, "Data on dump will not fit into current database. Need " +
                                              std::to_string(neededMB) + " Mbyte database.");
   }
+  testpoints::ReachedDumpChecksum();
   const std::string checksum = FileSha256(dump.string());
   if (checksum.empty()) cannotOpen();
 
+  Transaction transaction(db_);
   Query(db_, "INSERT INTO loads (database, dump_path, size_bytes, sha256, loaded_at) "
              "VALUES (?, ?, ?, ?, ?)")
       .Bind(1, name)

@@ -45,7 +45,13 @@ class SQLServerSession {
   void SetOption(const std::string& database, const char* option, bool on);
 
  private:
+  int64_t CatalogueVersion();
   void CreateCatalogue();
+  void CreateFirstCatalogue();
+  // Removes the files of devices whose adding process died before the
+  // device was committed.
+  void RemoveDeviceFilesLeftBehind();
+  void RefuseExistingDevice(const std::string& name);
   sqlite3* db_ = nullptr;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/sqlserver/StatementParser.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "platform/runtime/Text.h"
 #include "platform/sqlserver/SQLServer.h"
@@ -106,7 +108,7 @@ class Parser {
     CreateDatabaseStatement statement;
     ExpectKeyword("CREATE");
     ExpectKeyword("DATABASE");
-    statement.name = ExpectName();
+    statement.name = ExpectObjectName();
     ExpectKeyword("ON");
     statement.data = Fragments();
     if (PeekKeyword("LOG")) {
@@ -136,16 +138,35 @@ class Parser {
     std::vector<DeviceFragment> fragments;
     for (;;) {
       DeviceFragment fragment;
-      fragment.device = ExpectName();
+      fragment.device = ExpectObjectName();
       ExpectSymbol('=');
-      if (Peek().kind != TokenKind::Number) Fail();
-      const std::string digits = Take().text;
-      // More digits than any device can hold MB: keep it huge, never overflow.
-      fragment.sizeMB = digits.size() > 12 ? INT64_C(999999999999) : std::stoll(digits);
+      fragment.sizeMB = ExpectSize();
       fragments.push_back(std::move(fragment));
       if (!PeekSymbol(',')) return fragments;
       Take();
     }
+  }
+
+  // A size is an int constant: leading zeros count for nothing, and a
+  // number beyond the range of int is an arithmetic overflow, never a
+  // smaller or a clamped number.
+  int64_t ExpectSize() {
+    if (Peek().kind != TokenKind::Number) Fail();
+    std::string digits = Take().text;
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    constexpr size_t kMaxIntDigits = 10;
+    if (digits.size() > kMaxIntDigits || std::stoll(digits) > INT32_MAX) {
+      RaiseServerMessage(kSqlArithmeticOverflow,
+                         "Arithmetic overflow error for type int, value = " + digits + ".000000.");
+    }
+    return std::stoll(digits);
+  }
+
+  // Names that begin with "@" are variables, those with "#" temporary
+  // objects; the server reads neither where a database or a device is named.
+  std::string ExpectObjectName() {
+    if (Peek().kind == TokenKind::Word && (Peek().text[0] == '@' || Peek().text[0] == '#')) Fail();
+    return ExpectName();
   }
 
   const Token& Peek() const {

@@ -30,8 +30,9 @@ struct LoadDatabaseStatement {
 
 using ParsedStatement = std::variant<CreateDatabaseStatement, LoadDatabaseStatement>;
 
-// Raises 170 (incorrect syntax), 105 (unclosed quotation mark) or 103 (an
-// identifier longer than 30 characters).
+// Raises 170 (incorrect syntax), 105 (unclosed quotation mark), 103 (an
+// identifier longer than 30 characters) or 232 (a size beyond the range of
+// int).
 ParsedStatement ParseStatement(const std::string& text);
 
 // True for the keywords of the two statements, without regard to case.
