@@ -1,22 +1,40 @@
-// Times the work that grows with a product on a generated tree: the listing,
-// the copy of step 7 and the server-name pass of step 13, each against what
-// the host's own tools take for the same tree (cp -r, sed -i), and the text
-// replacement alone on one large file with many occurrences.
+// Times the work that grows with a product on a generated tree, each side by
+// side with what the host's own tools take for the same tree in the same
+// run, and prints the ratios: the copy of step 7 against cp -r, the
+// server-name pass of step 13 against sed -i on the same files, the text
+// replacement alone on the Qt backend against the scripted one, and the
+// peak memory of the server-name pass on a file of the largest size read.
 //
-//   bench_deploy [--qt] [folders] [files-per-folder] [kilobytes-per-file]
+//   bench_deploy [--qt] [--rounds N] [--tree small|large]
+//                [--folders 50x1] [--files 60] [--kb 32] [--web 1/2] [--every 2]
 //
-// --qt shows the main window with the Qt backend (QT_QPA_PLATFORM=offscreen
-// serves), so that every status text is drawn; else the scripted backend.
+// --qt     shows the main window with the Qt backend (QT_QPA_PLATFORM=offscreen
+//          serves), so that every status text is drawn; else the scripted one
+// --rounds how many times each piece of work runs; the best time counts
+// --tree   small: 3,000 files in 100 folders, 94 MB (the default)
+//          large: 10,000 files in 310 nested folders, 195 MB, a third of them
+//          web files with the placeholder three times each
+// --folders the folders at each level below the source folder: "10x5x4" is
+//          ten folders of five folders of four; files lie in the last level
+// --files  files in each folder of the last level
+// --kb     kilobytes a file
+// --web    the share of web files (.htm, .idc, .asx) that hold the placeholder;
+//          the others are .gif, .mdb and .txt files
+// --every  kilobytes between two placeholders of a web file
+//
 // Runs on a fresh machine folder in the temporary folder and removes it.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +44,7 @@
 #include "platform/files/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/window/qt/QtBackend.h"
+#include "platform/window/qt/QtProbe.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "wizard/frmInstaller.h"
 
@@ -38,11 +57,31 @@ namespace {
 constexpr char kPlaceholder[] = "%%SERVERNAME%%";
 constexpr char kMachineName[] = "WEBSRV1";
 
+struct Shape {
+  std::vector<int> folders = {50, 1};
+  int files = 60;
+  size_t kilobytes = 32;
+  int webShare = 1, webOf = 2;  // web files: webShare of every webOf
+  size_t everyKilobytes = 2;
+};
+
+struct Options {
+  bool qt = false;
+  int rounds = 3;
+  Shape shape;
+};
+
 double Seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs a host tool without a shell and waits for it.
+double Time(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return Seconds(start);
+}
+
+// Runs a program without a shell and waits for it.
 void RunTool(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -56,11 +95,11 @@ void RunTool(const std::vector<std::string>& argv) {
   ::waitpid(pid, &status, 0);
 }
 
-// A page of about `bytes` bytes with the placeholder every 2 KB, CR LF ends.
-std::string Page(size_t bytes) {
+// A page of `bytes` bytes with the placeholder every `every` bytes, CR LF ends.
+std::string Page(size_t bytes, size_t every) {
   std::string line = "<td><a href=\"http://" + std::string(kPlaceholder) +
                      "/sorn/query.idc?id=1\">Velmora Sorn</a></td>\r\n";
-  std::string filler(2048 - line.size(), 'x');
+  std::string filler(every - line.size(), 'x');
   filler.back() = '\n';
   std::string page;
   while (page.size() < bytes) page += line + filler;
@@ -68,21 +107,34 @@ std::string Page(size_t bytes) {
   return page;
 }
 
-void GenerateTree(const fs::path& root, int folders, int filesPerFolder, size_t bytesPerFile) {
-  const char* kinds[] = {".htm", ".idc", ".asx", ".gif", ".mdb", ".txt"};
-  const std::string page = Page(bytesPerFile);
-  std::string binary(bytesPerFile, '\0');
-  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 131 + 7);
-  for (int f = 0; f < folders; ++f) {
-    const fs::path folder = root / ("Folder" + std::to_string(f)) / "Sub";
-    fs::create_directories(folder);
-    for (int i = 0; i < filesPerFolder; ++i) {
-      const char* kind = kinds[i % 6];
-      const bool text = i % 6 < 3 || i % 6 == 5;
+bool IsWebKind(const fs::path& file) {
+  const std::string ext = file.extension().string();
+  return ext == ".htm" || ext == ".idc" || ext == ".asx";
+}
+
+// Fills `folder` with the folders of the shape's levels from `level` on, and
+// the files in the last; returns how many folders it made below `folder`.
+size_t GenerateFolder(const fs::path& folder, const Shape& shape, size_t level,
+                      const std::string& page, const std::string& binary, size_t& fileNumber) {
+  fs::create_directories(folder);
+  if (level == shape.folders.size()) {
+    const char* web[] = {".htm", ".idc", ".asx"};
+    const char* other[] = {".gif", ".txt", ".mdb"};
+    const auto of = static_cast<size_t>(shape.webOf);
+    for (int i = 0; i < shape.files; ++i, ++fileNumber) {
+      const bool isWeb = fileNumber % of < static_cast<size_t>(shape.webShare);
+      const std::string kind = (isWeb ? web : other)[fileNumber / of % 3];
       std::ofstream(folder / ("file" + std::to_string(i) + kind), std::ios::binary)
-          << (text ? page : binary);
+          << (isWeb || kind == ".txt" ? page : binary);
     }
+    return 0;
   }
+  size_t made = 0;
+  for (int f = 0; f < shape.folders[level]; ++f) {
+    const std::string name = shape.folders[level] == 1 ? "Sub" : "Folder" + std::to_string(f);
+    made += 1 + GenerateFolder(folder / name, shape, level + 1, page, binary, fileNumber);
+  }
+  return made;
 }
 
 // A 4 x 4 picture as a 24-bit BMP, for the window's background.
@@ -98,94 +150,260 @@ std::string SmallBitmap() {
          le(0, 4) + le(0, 4) + std::string(pixels, '\x80');
 }
 
-void Report(const char* what, double seconds, double megabytes) {
-  std::printf("%-44s %8.3f s  %8.1f MB/s\n", what, seconds, megabytes / seconds);
+// The kit in the program's folder C:\Kit: description files and picture.
+void WriteKit(const fs::path& kit) {
+  fs::create_directories(kit);
+  for (const char* name : {"setup.cfg", "default.cfg"}) {
+    std::ofstream(kit / name, std::ios::binary)
+        << "[appearance]\r\nsetuptitle = Velmora Sorn\r\nrecursedir = Site\r\n"
+        << "descfile = setup.cfg\r\nBkgroundBitMap = back.bmp\r\n"
+        << "destdrive = C:\r\ndestpath = \\VELMORA\r\n"
+        << "[Server Name Replacee]\r\nreplacee = " << kPlaceholder << "\r\n";
+  }
+  std::ofstream(kit / "back.bmp", std::ios::binary) << SmallBitmap();
+}
+
+void StartBackend(const Options& options, int& argc, char** argv) {
+  if (options.qt) {
+    platform::StartQtWindowSystem(argc, argv);
+  } else {
+    platform::ScriptedBackend::Install();
+  }
+}
+
+// The best of the rounds, and the ratio of two bests.
+struct Best {
+  double seconds = 1e300;
+  void Add(double s) { seconds = std::min(seconds, s); }
+};
+
+void Row(const char* work, const Best& program, const char* tool, const Best& host) {
+  std::printf("%-28s %8.3f s   %-26s %8.3f s   ratio %5.2f\n", work, program.seconds, tool,
+              host.seconds, program.seconds / host.seconds);
+}
+
+// How long clicks waited during the steps on the Qt backend: the worst of
+// the rounds, for 99 clicks in a hundred and for the longest.
+struct ClickWaits {
+  double share99Ms = 0;
+  double longestMs = 0;
+};
+
+// Times `work`; on the Qt backend also measures how long clicks wait.
+double Work(const Options& options, const std::function<void()>& work, ClickWaits& clicks) {
+  if (!options.qt) return Time(work);
+  platform::qt::EventWaits waits(std::chrono::microseconds(2900));
+  const double seconds = Time(work);
+  waits.Stop();
+  auto ms = [](std::chrono::microseconds us) { return static_cast<double>(us.count()) / 1000.0; };
+  clicks.share99Ms = std::max(clicks.share99Ms, ms(waits.WaitOfShare(0.99)));
+  clicks.longestMs = std::max(clicks.longestMs, ms(waits.LongestWait()));
+  return seconds;
+}
+
+int RunTrees(const Options& options, int argc, char** argv) {
+  const Shape& shape = options.shape;
+  const fs::path machineFolder =
+      fs::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()));
+  platform::Machine::UseFolder(machineFolder);
+  StartBackend(options, argc, argv);
+  const fs::path driveC = machineFolder / "drive_c";
+  const fs::path source = driveC / "Kit" / "Site";
+  const fs::path installed = driveC / "VELMORA";
+  const fs::path copied = driveC / "CPCOPY";
+  WriteKit(driveC / "Kit");
+  size_t fileNumber = 0;
+  const std::string page = Page(shape.kilobytes * 1024, shape.everyKilobytes * 1024);
+  std::string binary(shape.kilobytes * 1024, '\0');
+  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 131 + 7);
+  const size_t folders = GenerateFolder(source, shape, 0, page, binary, fileNumber);
+  const double megabytes = static_cast<double>(fileNumber * shape.kilobytes) / 1024.0;
+  platform::SetProgramFolder("C:\\Kit");
+  std::printf("tree: %zu files in %zu folders, %zu KB each, %.0f MB, %d/%d web files; "
+              "%s backend; best of %d\n",
+              fileNumber, folders, shape.kilobytes, megabytes, shape.webShare, shape.webOf,
+              options.qt ? "Qt" : "scripted", options.rounds);
+
+  frmInstaller form;
+  if (options.qt) form.Show();
+  form.DescriptionFile.SetText("C:\\Kit\\setup.cfg");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  SetupState.sMachineName = kMachineName;
+
+  Best listing, copy, cp, pass, sed;
+  ClickWaits clicks;
+  for (int round = 0; round < options.rounds; ++round) {
+    std::error_code ignored;
+    fs::remove_all(installed, ignored);
+    fs::remove_all(copied, ignored);
+    listing.Add(Time([&] { ListFilesRecursive("C:\\Kit\\Site"); }));
+    SetupState.colFoundFiles.clear();
+    // The program and the tool take turns at going first.
+    auto program7 = [&] { copy.Add(Work(options, [&] { form.StepFileCopy1(); }, clicks)); };
+    auto tool7 = [&] {
+      cp.Add(Time([&] { RunTool({"cp", "-r", source.string(), copied.string()}); }));
+    };
+    if (round % 2 == 0) { program7(); tool7(); } else { tool7(); program7(); }
+
+    // sed on the same kinds of files of the cp copy; sed rewrites every file
+    // it is given, as the step does.
+    std::vector<std::string> command = {
+        "sed", "-i", std::string("s/") + kPlaceholder + "/" + kMachineName + "/g"};
+    for (const auto& entry : fs::recursive_directory_iterator(copied)) {
+      if (IsWebKind(entry.path())) command.push_back(entry.path().string());
+    }
+    auto program13 = [&] { pass.Add(Work(options, [&] { form.StepServerName(); }, clicks)); };
+    auto tool13 = [&] { sed.Add(Time([&] { RunTool(command); })); };
+    if (round % 2 == 0) { program13(); tool13(); } else { tool13(); program13(); }
+  }
+  std::printf("%-28s %8.3f s\n", "listing (ListFilesRecursive)", listing.seconds);
+  Row("copy, step 7", copy, "cp -r", cp);
+  Row("server-name pass, step 13", pass, "sed -i on the same files", sed);
+  if (options.qt) {
+    std::printf("%-28s %8.1f ms   longest %.1f ms (an event handed on every 2.9 ms during "
+                "the steps)\n", "99% of clicks waited within", clicks.share99Ms, clicks.longestMs);
+  }
+  std::error_code ignored;
+  fs::remove_all(machineFolder, ignored);
+  return 0;
+}
+
+// The replacement alone, on the backend of the options and on the scripted
+// one, taking turns: linear whatever the number of occurrences, and the
+// pending events it lets run per occurrence cost next to nothing.
+void RunReplaceAllText(const Options& options, int argc, char** argv) {
+  const size_t size = size_t{64} << 20;
+  std::string text = Page(size, 2048);
+  for (size_t i = 0; i + 1 < text.size(); i += 64) text.replace(i, 14, kPlaceholder);
+  Best chosen, scripted;
+  for (int round = 0; round < options.rounds; ++round) {
+    StartBackend(options, argc, argv);
+    std::string work = text;
+    chosen.Add(Time([&] { ReplaceAllText(work, kPlaceholder, kMachineName); }));
+    platform::ScriptedBackend::Install();
+    work = text;
+    scripted.Add(Time([&] { ReplaceAllText(work, kPlaceholder, kMachineName); }));
+  }
+  char label[64];
+  std::snprintf(label, sizeof label, "ReplaceAllText, %s", options.qt ? "Qt" : "scripted");
+  Row(label, chosen, "the same, scripted", scripted);
+  std::printf("%-28s 64 MB, one placeholder per 64 bytes\n", "");
+}
+
+// A line of /proc/self/status ("VmHWM:", the peak resident memory), in KB.
+double KilobytesOf(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + field.size());
+  }
+  return 0;
+}
+
+// In a process of its own, so that nothing else counts: the peak memory of
+// the server-name pass over one web file of 256 MB, the largest that is
+// read whole.
+int RunPeakMemory(const Options& options, int argc, char** argv) {
+  const fs::path machineFolder =
+      fs::temp_directory_path() / ("velmora-bench-memory-" + std::to_string(::getpid()));
+  platform::Machine::UseFolder(machineFolder);
+  StartBackend(options, argc, argv);
+  const fs::path driveC = machineFolder / "drive_c";
+  WriteKit(driveC / "Kit");
+  fs::create_directories(driveC / "VELMORA");
+  const size_t size = size_t{256} << 20;
+  {
+    const std::string chunk = Page(size_t{1} << 20, 2048);
+    std::ofstream file(driveC / "VELMORA" / "big.htm", std::ios::binary);
+    for (size_t written = 0; written < size; written += chunk.size()) file << chunk;
+  }
+  platform::SetProgramFolder("C:\\Kit");
+  frmInstaller form;
+  if (options.qt) form.Show();
+  form.DescriptionFile.SetText("C:\\Kit\\setup.cfg");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  SetupState.sMachineName = kMachineName;
+  // The peak of this process's memory since the start of the pass: "5" to
+  // clear_refs sets the peak to what is resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = KilobytesOf("VmRSS:");
+  form.StepServerName();
+  const double grown = (KilobytesOf("VmHWM:") - before) * 1024.0;
+  std::printf("%-28s %8.0f MB   for a file of %zu MB       ratio %5.2f\n",
+              "peak memory, step 13", grown / (1 << 20), size >> 20,
+              grown / static_cast<double>(size));
+  std::error_code ignored;
+  fs::remove_all(machineFolder, ignored);
+  return 0;
+}
+
+bool ParseShape(const std::string& text, std::vector<int>& folders) {
+  folders.clear();
+  size_t at = 0;
+  while (at <= text.size()) {
+    size_t x = text.find('x', at);
+    if (x == std::string::npos) x = text.size();
+    const int n = std::atoi(text.substr(at, x - at).c_str());
+    if (n <= 0) return false;
+    folders.push_back(n);
+    at = x + 1;
+  }
+  return !folders.empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const bool qt = argc > 1 && std::string(argv[1]) == "--qt";
-  const int first = qt ? 2 : 1;
-  const int folders = argc > first ? std::atoi(argv[first]) : 50;
-  const int filesPerFolder = argc > first + 1 ? std::atoi(argv[first + 1]) : 60;
-  const size_t kilobytes =
-      argc > first + 2 ? static_cast<size_t>(std::atoll(argv[first + 2])) : 32;
-  const size_t files = static_cast<size_t>(folders) * static_cast<size_t>(filesPerFolder);
-  const double megabytes = static_cast<double>(files * kilobytes) / 1024.0;
-
-  const fs::path machineFolder =
-      fs::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()));
-  platform::Machine::UseFolder(machineFolder);
-  if (qt) {
-    platform::StartQtWindowSystem(argc, argv);
-  } else {
-    platform::ScriptedBackend::Install();
+  Options options;
+  bool peakMemory = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    bool ok = true;
+    if (arg == "--qt") {
+      options.qt = true;
+      continue;
+    }
+    if (arg == "--peak-memory") {  // the child that measures the peak memory
+      peakMemory = true;
+      continue;
+    }
+    ++i;
+    if (arg == "--rounds") {
+      options.rounds = std::max(1, std::atoi(value.c_str()));
+    } else if (arg == "--tree" && value == "small") {
+      options.shape = Shape{};
+    } else if (arg == "--tree" && value == "large") {
+      options.shape = Shape{{10, 5, 5}, 40, 20, 1, 3, 8};
+    } else if (arg == "--folders") {
+      ok = ParseShape(value, options.shape.folders);
+    } else if (arg == "--files") {
+      options.shape.files = std::atoi(value.c_str());
+    } else if (arg == "--kb") {
+      options.shape.kilobytes = static_cast<size_t>(std::atoll(value.c_str()));
+    } else if (arg == "--web") {
+      ok = std::sscanf(value.c_str(), "%d/%d", &options.shape.webShare, &options.shape.webOf) == 2 &&
+           options.shape.webOf > 0;
+    } else if (arg == "--every") {
+      options.shape.everyKilobytes = static_cast<size_t>(std::atoll(value.c_str()));
+    } else {
+      ok = false;
+    }
+    if (!ok || options.shape.files <= 0 || options.shape.kilobytes == 0 ||
+        options.shape.everyKilobytes == 0) {
+      std::fprintf(stderr, "usage: %s [--qt] [--rounds N] [--tree small|large] [--folders 50x1] "
+                           "[--files 60] [--kb 32] [--web 1/2] [--every 2]\n", argv[0]);
+      return 2;
+    }
   }
-  const fs::path driveC = machineFolder / "drive_c";
-  GenerateTree(driveC / "Kit" / "Site", folders, filesPerFolder, kilobytes * 1024);
-  for (const char* name : {"setup.cfg", "default.cfg"}) {
-    std::ofstream(driveC / "Kit" / name, std::ios::binary)
-        << "[appearance]\r\nsetuptitle = Velmora Sorn\r\nrecursedir = Site\r\n"
-        << "descfile = setup.cfg\r\nBkgroundBitMap = back.bmp\r\n"
-        << "destdrive = C:\r\ndestpath = \\VELMORA\r\n"
-        << "[Server Name Replacee]\r\nreplacee = " << kPlaceholder << "\r\n";
-  }
-  std::ofstream(driveC / "Kit" / "back.bmp", std::ios::binary) << SmallBitmap();
-  platform::SetProgramFolder("C:\\Kit");
-  std::printf("tree: %zu files in %d folders, %zu KB each, %.0f MB\n", files, folders * 2,
-              kilobytes, megabytes);
+  if (peakMemory) return RunPeakMemory(options, argc, argv);
 
-  frmInstaller form;
-  if (qt) form.Show();
-  form.DescriptionFile.SetText("C:\\Kit\\setup.cfg");
-  SetupState.sDestFolder = "C:\\VELMORA";
-  SetupState.sMachineName = kMachineName;
-
-  auto start = std::chrono::steady_clock::now();
-  ListFilesRecursive("C:\\Kit\\Site");
-  const double listing = Seconds(start);
-  std::printf("%-44s %8.3f s  %zu files\n", "listing (ListFilesRecursive)", listing,
-              SetupState.colFoundFiles.size());
-  SetupState.colFoundFiles.clear();
-
-  start = std::chrono::steady_clock::now();
-  form.StepFileCopy1();
-  Report("copy, step 7 (listing, status, shell copy)", Seconds(start), megabytes);
-
-  start = std::chrono::steady_clock::now();
-  RunTool({"cp", "-r", (driveC / "Kit" / "Site").string(), (driveC / "CPCOPY").string()});
-  Report("cp -r", Seconds(start), megabytes);
-
-  start = std::chrono::steady_clock::now();
-  form.StepServerName();
-  Report("server-name pass, step 13", Seconds(start), megabytes);
-
-  // sed on the same kinds of files of the cp copy (sed rewrites every file it
-  // is given, as the step does).
-  std::vector<std::string> sed = {"sed", "-i", std::string("s/") + kPlaceholder + "/" +
-                                                   kMachineName + "/g"};
-  for (const auto& entry : fs::recursive_directory_iterator(driveC / "CPCOPY")) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".htm" || ext == ".idc" || ext == ".asx") sed.push_back(entry.path().string());
-  }
-  start = std::chrono::steady_clock::now();
-  RunTool(sed);
-  Report("sed -i on the same files", Seconds(start), megabytes / 2);
-
-  // The replacement alone: linear whatever the number of occurrences.
-  for (size_t size : {size_t{16} << 20, size_t{64} << 20}) {
-    std::string text = Page(size);
-    for (size_t i = 0; i + 1 < text.size(); i += 64) text.replace(i, 14, kPlaceholder);
-    start = std::chrono::steady_clock::now();
-    ReplaceAllText(text, kPlaceholder, kMachineName);
-    char label[64];
-    std::snprintf(label, sizeof label, "ReplaceAllText, %zu MB, one per 64 bytes", size >> 20);
-    Report(label, Seconds(start), static_cast<double>(size >> 20));
-  }
-
-  std::error_code ignored;
-  fs::remove_all(machineFolder, ignored);
+  RunTrees(options, argc, argv);
+  RunReplaceAllText(options, argc, argv);
+  // The peak memory in a fresh process of its own.
+  std::vector<std::string> child = {"/proc/self/exe", "--peak-memory"};
+  if (options.qt) child.push_back("--qt");
+  RunTool(child);
   return 0;
 }

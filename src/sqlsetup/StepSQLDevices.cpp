@@ -37,8 +37,9 @@ bool frmInstaller::StepSQLDevices(const std::string& DeviceName, int16_t DeviceS
 
 void frmInstaller::CreateDevice(const std::string& strDevName, int16_t iDevSize,
                                 int16_t iDevType) {
+  // The name stands in no statement: the server checks it itself when the
+  // device is added, so it reaches the server as the entry gave it.
   Label1.SetCaption("Now creating device: " + strDevName);
-  RequirePlainName(strDevName, "device name");
 
   platform::SQLServer& server = SQLServerOf(*this);
   for (const platform::Device& device : server.Devices()) {

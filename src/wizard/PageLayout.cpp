@@ -15,9 +15,8 @@ void frmInstaller::HideEm() {
   SetVisibility({&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &Label7}, false);
   SetVisibility({&InstallFolder, &BrowseBtn1, &DescriptionFile, &BrowseBtn2, &Shape1, &Shape2},
                 false);
-  // Shapes on this window system always draw a solid border; the colour is
-  // what distinguishes the pages' frame.
   Shape3.SetVisible(true);
+  Shape3.SetBorderStyle(platform::ShapeBorderStyle::Solid);
   Shape3.SetBorderColor(kWhite);
 }
 
@@ -29,7 +28,7 @@ void frmInstaller::ResetSetupFrm() {
   SetVisibility({&InstallFolder, &BrowseBtn1, &DescriptionFile, &BrowseBtn2}, false);
   // Over the area of the pages' frame, ten twips shorter; the width stays.
   Shape1.Move(240, 960, Shape1.Width(), 4445);
-  // The shape's fill is always transparent on this window system, which is
-  // what the frame needs.
+  // A frame: the page inside it must show through.
+  Shape1.SetFillStyle(platform::FillStyle::Transparent);
   Shape1.SetVisible(true);
 }

@@ -38,10 +38,12 @@ TEST_F(ProcessBatchesTest, RunsEachLineInOrderAndReportsEveryBadLine) {
       "record.bat,0,never\r\n");
 
   EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Program\\Site", "C:\\Dest", "sa admin",
-                             "secret12"));
+                             "secret\"1"));
 
+  // The quote in the password opens a group that runs to the end of the
+  // command line, and so takes the blank that ends it.
   EXPECT_EQ(LogLines(),
-              Lines("record.bat [C:\\Program\\Site] [C:\\Dest] [sa] [admin] [secret12]",
+              Lines("record.bat [C:\\Program\\Site] [C:\\Dest] [sa] [admin] [secret1 ]",
                           "Nested.bat [x] [y]", "record.bat"));
   EXPECT_EQ(Messages(),
               Lines(LineRejected("\t;tab first, so no comment"), LineRejected("nocomma"),
@@ -53,7 +55,7 @@ TEST_F(ProcessBatchesTest, RunsEachLineInOrderAndReportsEveryBadLine) {
   for (const auto& box : backend_->MessageBoxes()) {
     EXPECT_EQ(box.buttons, kExclamation);
     EXPECT_EQ(box.title, "VELMORA");
-    EXPECT_EQ(box.text.find("secret12"), std::string::npos);
+    EXPECT_EQ(box.text.find("secret\"1"), std::string::npos);
   }
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
 }

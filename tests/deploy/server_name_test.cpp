@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -139,11 +140,14 @@ TEST_F(ServerNameTest, PlaceholderThatChangesNothingStillRewritesAndClears) {
   for (const std::string& description : cases) {
     UseDescription(description);
     Write("VELMORA/a.htm", "WEBSRV1 replacee %%SERVERNAME%%\r\n");
+    const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(Host("VELMORA/a.htm"), longAgo);
     platform::SetFileAttributes("C:\\VELMORA\\a.htm", FILE_ATTRIBUTE_READONLY);
 
     EXPECT_TRUE(form_->StepServerName());
 
     EXPECT_EQ(Read("VELMORA/a.htm"), "WEBSRV1 replacee %%SERVERNAME%%\r\n") << description;
+    EXPECT_GT(std::filesystem::last_write_time(Host("VELMORA/a.htm")), longAgo) << description;
     EXPECT_EQ(DosBits("C:\\VELMORA\\a.htm"), 0u) << description;
   }
   EXPECT_TRUE(Messages().empty());

@@ -133,7 +133,7 @@ TEST_F(EntryParsersTest, ValuesAreTrimmedAndALaterValueReplacesTheEarlier) {
 TEST_F(EntryParsersTest, DriverIdIsTheRoundedLeadingNumber) {
   const std::pair<const char*, int32_t> cases[] = {
       {"25", 25}, {"25abc", 25}, {"abc", 0}, {"2.5", 2}, {"3.5", 4}, {"-7", -7}, {"", 0},
-      {"2147483647", 2147483647},
+      {"2147483647", 2147483647}, {"2\n5", 25},
   };
   for (const auto& [text, expected] : cases) {
     std::string key = "9:DRIVERID";

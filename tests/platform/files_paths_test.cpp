@@ -45,6 +45,13 @@ TEST(FilesPaths, DotsAndSeparators) {
   EXPECT_EQ(HostPath("C:\\WINNT\\.\\System32\\..\\..\\..\\MSSQL"), machine.DriveC() / "MSSQL");
   EXPECT_EQ(HostPath("c:\\\\winnt//system32\\"), machine.DriveC() / "WINNT" / "System32");
   EXPECT_EQ(HostPath("Z:\\tmp"), std::filesystem::path("/tmp"));
+  // ".." goes up the path as written, not up from where a link leads, also
+  // when the host's own reading of the path names a file too.
+  std::filesystem::create_directories(machine.DriveC() / "Elsewhere" / "Deep");
+  std::filesystem::create_directories(machine.DriveC() / "Elsewhere" / "MSSQL");
+  std::filesystem::create_directory_symlink(machine.DriveC() / "Elsewhere" / "Deep",
+                                            machine.DriveC() / "Link");
+  EXPECT_EQ(HostPath("C:\\Link\\..\\MSSQL"), machine.DriveC() / "MSSQL");
 }
 
 TEST(FilesPaths, BadPathsFailClearly) {
@@ -79,5 +86,5 @@ TEST(FilesPaths, ProgramFolderIsTheExecutablesFolderUnlessSet) {
   SetProgramFolder("C:\\Kit\\");
   EXPECT_EQ(ProgramFolder(), "C:\\Kit");
   SetProgramFolder("C:\\");
-  EXPECT_EQ(ProgramFolder(), "C:\\");
+  EXPECT_EQ(ProgramFolder(), "C:");
 }

@@ -13,7 +13,8 @@ TEST(RuntimeNumbers, LeadingNumberReadsWhatTheTextBeginsWith) {
       {"50.4abc", 50.4}, {"  -3", -3},     {"abc", 0},      {"", 0},
       {"\t7 x", 7},      {"- 3 5", -35},   {"1 000", 1000}, {".5", 0.5},
       {"1e3x", 1000},    {"2E", 2},        {"-", 0},        {"12,5", 12},
-      {"+4", 4},         {"1.2.3", 1.2},   {"3d2", 300},
+      {"+4", 4},         {"1.2.3", 1.2},   {"3d2", 300},    {"\n2\n5", 25},
+      {"1\r2", 1},
   };
   for (const auto& [text, expected] : table) EXPECT_DOUBLE_EQ(LeadingNumber(text), expected) << text;
 }

@@ -3,6 +3,7 @@
 // would. Each test that draws a form saves a screenshot beside the tests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/window/qt/QtBackend.h"
 #include "platform/window/qt/QtProbe.h"
 #include "support/QtWindowSystem.h"
+#include <thread>
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -154,6 +156,10 @@ TEST_F(QtWindowTest, MainWindowLayoutIsDrawnAsPlaced) {
   form.Percentage.SetCaption("100%");
   EXPECT_FALSE(qt::ControlShown(form.HelpBtn));
   EXPECT_EQ(qt::ShownText(form.Percentage), "100%");
+  form.Shape2.SetBorderStyle(ShapeBorderStyle::Transparent);
+  EXPECT_EQ(qt::PixelOf(form, 200, 224), 0xC0C0C0u);
+  form.Shape2.SetFillStyle(FillStyle::Solid);
+  EXPECT_EQ(qt::PixelOf(form, 200, 260), 0x000000u);
 }
 
 // The frame: the outer two pixels all round, row by row.
@@ -297,6 +303,36 @@ TEST_F(QtWindowTest, FormDestroyedByItsOwnButtonGoesQuietly) {
   qt::UserClick(ok);
   DoEvents();
   EXPECT_EQ(prompt, nullptr);
+}
+
+// A status text set for every file: a person sees at most a frame of each,
+// so the label is painted once per pass of the event loop, not once per
+// text, and the last text is the one that stays on the screen.
+TEST_F(QtWindowTest, StatusTextsSetInARowArePaintedOncePerPass) {
+  Form form("frmStatus");
+  Label& status = form.AddCaption("Label8", ControlKind::Label);
+  status.Move(45, 45, 5610, 210);
+  form.Show();
+  DoEvents();
+  qt::PaintCount paints(status);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3000; ++i) {
+    status.SetCaption("Copying Folder\\file" + std::to_string(i) + ".htm");
+    DoEvents();
+  }
+  // A pass at most every half frame, on a clock that steps by kernel ticks
+  // of up to 4 ms.
+  const auto passes = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(4);
+  EXPECT_LE(paints.Paints(), passes + 2);
+
+  // Once a pass is due again, it paints the text the label holds then.
+  std::this_thread::sleep_for(std::chrono::milliseconds(13));
+  const int painted = paints.Paints();
+  status.SetCaption("Copying Folder\\last.htm");
+  DoEvents();
+  EXPECT_EQ(painted + 1, paints.Paints());
+  EXPECT_EQ("Copying Folder\\last.htm", qt::ShownText(status));
 }
 
 TEST_F(QtWindowTest, PictureSizeComesFromTheImageAndRefusesOtherFiles) {

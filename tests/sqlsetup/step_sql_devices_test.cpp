@@ -1,4 +1,5 @@
 #include "SqlSetupFixture.h"
+#include "support/Failures.h"
 
 namespace {
 const std::string kDeviceFailure =
@@ -119,4 +120,12 @@ TEST_F(SqlSetupTest, DevicesSectionCreatesEachEntryAndGoesOnAfterAFailure) {
                                       "Creating Database DeviceTaken",
                                       "Creating Database DeviceAppLog"}),
             CaptionsOf("Label8"));
+}
+
+TEST_F(SqlSetupTest, ADeviceNameWithBlanksReachesTheServerAsItIs) {
+  Connect();
+  // The name keeps its blanks on the way to the server, which refuses it.
+  EXPECT_EQ(platform::kSqlNotAnIdentifier,
+            FailureNumber([&] { form_->CreateDevice(" AppData ", 2, 0); }));
+  EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
 }

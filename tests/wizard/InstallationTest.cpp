@@ -185,6 +185,24 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   for (const auto& f : kKitFiles) searched.insert("C:\\WEBAPP\\" + f);
   EXPECT_EQ(log.searching, searched);
 
+  // The message area after the status of steps 7 and 9 to 12.
+  const std::pair<std::string, std::string> messageAfterStatus[] = {
+      {"Retrieving Server Name", "SQL Server Connection"},
+      {"Establishing SQL Databases", "Creating SQL Databases"},
+      {"Creating ODBC SQL Registrants", "Creating ODBC SQL Registrants"},
+      {"Creating ODBC Access Registrants", "Creating ODBC Access Registrants"},
+      {"Creating IIS Aliases", "Creating IIS Aliases"},
+  };
+  for (const auto& [statusText, message] : messageAfterStatus) {
+    const auto& captions = ui.Captions();
+    auto at = std::find_if(captions.begin(), captions.end(), [&](const auto& c) {
+      return c.control == "Label8" && c.text == statusText;
+    });
+    at = std::find_if(at, captions.end(), [](const auto& c) { return c.control == "Label1"; });
+    ASSERT_NE(at, captions.end()) << statusText;
+    EXPECT_EQ(at->text, message) << statusText;
+  }
+
   // Files: the copied tree, rewritten where it is a web file.
   fs::path dest = platform::HostPath("C:\\WebApp");
   EXPECT_EQ(ReadHostFile(dest / "index.htm"), "<html><body>Served by WEB01</body></html>\r\n");

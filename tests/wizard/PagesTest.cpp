@@ -39,6 +39,7 @@ const std::vector<std::string> kWholeFirstPage = {
 
 TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
   form->InstallFolder.SetText("D:\\Typed");
+  form->Shape3.SetBorderStyle(platform::ShapeBorderStyle::Transparent);
   for (int run = 0; run < 2; ++run) {
     // The window is made with a white frame: start from another colour, so
     // that only HideEm can make it white.
@@ -47,6 +48,7 @@ TEST_F(Pages, HideEmLeavesTheFirstPageAndKeepsTheBoxesTexts) {
     EXPECT_TRUE(VisibleFirstPageControls().empty()) << "run " << run;
     EXPECT_TRUE(form->Shape3.Visible());
     EXPECT_EQ(form->Shape3.BorderColor(), 0xFFFFFFu);
+    EXPECT_EQ(form->Shape3.GetBorderStyle(), platform::ShapeBorderStyle::Solid);
   }
   EXPECT_EQ(form->InstallFolder.Text(), "D:\\Typed");
   EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
@@ -80,6 +82,7 @@ TEST_F(Pages, RestoreEmWithAnUnreadableDescriptionFileEmptiesTheDestination) {
 }
 
 TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
+  form->Shape1.SetFillStyle(platform::FillStyle::Solid);
   form->ResetSetupFrm();
   EXPECT_EQ(VisibleFirstPageControls(), (std::vector<std::string>{"Label1", "Shape1"}));
   EXPECT_EQ(form->Label1.Caption(), "");
@@ -87,6 +90,7 @@ TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
   EXPECT_EQ(form->Shape1.Top(), 960);
   EXPECT_EQ(form->Shape1.Width(), 6135);
   EXPECT_EQ(form->Shape1.Height(), 4445);
+  EXPECT_EQ(form->Shape1.GetFillStyle(), platform::FillStyle::Transparent);
   EXPECT_FALSE(form->Shape3.Visible());
 }
 

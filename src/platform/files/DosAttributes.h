@@ -14,5 +14,8 @@ inline constexpr uint32_t kKeptBits = 0x02 | 0x04 | 0x20;  // hidden, system, ar
 uint32_t Read(const std::filesystem::path& hostPath);
 // Stores the kept bits of `bits`; false when the file system cannot keep them.
 bool Write(const std::filesystem::path& hostPath, uint32_t bits);
+// The same on an open file: no name is looked up again.
+uint32_t Read(int fd);
+bool Write(int fd, uint32_t bits);
 
 }  // namespace platform::dosattrib

@@ -159,7 +159,11 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
   }
   WriteAll(temporary.Descriptor(), bytes, host);
   ::fchmod(temporary.Descriptor(), exists ? (existing.st_mode & 07777) : NewFileMode());
-  if (exists) dosattrib::Write(temporary.Path(), dosattrib::Read(host));
+  // The new file has no attributes of its own: only set bits are written.
+  if (exists) {
+    const uint32_t attributes = dosattrib::Read(host);
+    if (attributes != 0) dosattrib::Write(temporary.Descriptor(), attributes);
+  }
   if (!temporary.PutInPlaceOf(host)) RaiseRuntimeFailure(kPathFileAccessError);
 }
 

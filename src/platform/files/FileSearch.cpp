@@ -1,6 +1,8 @@
 #include "platform/files/FileSearch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/DosAttributes.h"
@@ -22,8 +25,26 @@ namespace {
 namespace fs = std::filesystem;
 using platform::Failure;
 
+// The searched folder, open, so that each entry is looked at by its own
+// name rather than by a whole path walked again from the root.
+struct OpenFolder {
+  int fd = -1;
+  OpenFolder() = default;
+  explicit OpenFolder(const fs::path& folder)
+      : fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+  OpenFolder(OpenFolder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  OpenFolder& operator=(OpenFolder&& other) noexcept {
+    std::swap(fd, other.fd);
+    return *this;
+  }
+  ~OpenFolder() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 struct Search {
   fs::path folder;                 // host folder searched
+  OpenFolder open;
   std::string pattern;             // Windows-1252
   std::vector<std::string> names;  // host names, "." and ".." first where they belong
   size_t next = 0;
@@ -104,9 +125,16 @@ bool Describe(const Search& search, const std::string& hostName, const std::stri
   const fs::path entry = search.folder / hostName;
   struct stat st;
   struct stat lst;
-  if (::lstat(entry.c_str(), &lst) != 0) return false;  // gone since the listing
-  bool followed = ::stat(entry.c_str(), &st) == 0;
-  if (!followed) st = lst;  // a dangling link is reported as the link itself
+  auto look = [&](struct stat* result, bool follow) {
+    if (search.open.fd >= 0)
+      return ::fstatat(search.open.fd, hostName.c_str(), result, follow ? 0 : AT_SYMLINK_NOFOLLOW);
+    return follow ? ::stat(entry.c_str(), result) : ::lstat(entry.c_str(), result);
+  };
+  if (look(&lst, false) != 0) return false;  // gone since the listing
+  // Only a link has anything else to follow.
+  st = lst;
+  if (S_ISLNK(lst.st_mode) && look(&st, true) != 0)
+    st = lst;  // a dangling link is reported as the link itself
   if (S_ISLNK(lst.st_mode) && S_ISDIR(st.st_mode) && hostName != "." && hostName != ".." &&
       LeadsToAncestor(search.folder, entry))
     return false;
@@ -190,6 +218,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
     search.names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
+  search.open = OpenFolder(folder);
 
   if (!Advance(search, lpFindFileData)) {
     SetLastError(ERROR_FILE_NOT_FOUND);

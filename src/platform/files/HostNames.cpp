@@ -13,9 +13,9 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool Exists(const std::filesystem::path& p) {
+bool Exists(const std::filesystem::path& p, struct stat* found = nullptr) {
   struct stat st;
-  return ::lstat(p.c_str(), &st) == 0;
+  return ::lstat(p.c_str(), found != nullptr ? found : &st) == 0;
 }
 
 }  // namespace
@@ -29,12 +29,15 @@ std::optional<std::string> WindowsName(const std::string& hostName) {
 
 std::string AnsiName(std::string_view hostName) { return AnsiOfUtf8(hostName); }
 
-std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name) {
-  std::filesystem::path exact = folder / ToUtf8(cp1252Name);
-  if (Exists(exact)) return exact;
+namespace {
+
+// The first entry of `folder` whose name equals `cp1252Name` without regard
+// to case, else `exact`, the name as given, which does not exist.
+std::filesystem::path MatchInFolder(const std::filesystem::path& folder,
+                                    std::string_view cp1252Name, std::filesystem::path exact) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return exact;
-  std::filesystem::path found = exact;
+  std::filesystem::path found = std::move(exact);
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -48,8 +51,19 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
   return found;
 }
 
+}  // namespace
+
+std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string_view cp1252Name) {
+  std::filesystem::path exact = folder / ToUtf8(cp1252Name);
+  if (Exists(exact)) return exact;
+  return MatchInFolder(folder, cp1252Name, std::move(exact));
+}
+
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
-                              std::string_view windowsPath) {
+                              std::string_view windowsPath, LastEntry* last) {
+  LastEntry ignored;
+  if (last == nullptr) last = &ignored;
+  *last = LastEntry{};
   if (windowsPath.size() < 2 || windowsPath[1] != ':' ||
       (windowsPath.size() > 2 && !IsSeparator(windowsPath[2])))
     RaiseRuntimeFailure(kPathNotFound);
@@ -67,14 +81,16 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
     i = end;
   }
 
-  std::filesystem::path current = drive->second;
-  std::vector<std::filesystem::path> trail;  // folders above `current`, for ".."
+  // "." and ".." are taken as written, never through a link, as on
+  // Windows, so they are settled before any name is looked up.
+  std::vector<std::string> kept;     // Windows-1252
+  std::vector<std::string> keptUtf8;
   for (const std::string& name : names) {
     if (name == ".") continue;
     if (name == "..") {
-      if (!trail.empty()) {  // never above the drive's root, as on Windows
-        current = trail.back();
-        trail.pop_back();
+      if (!kept.empty()) {  // never above the drive's root, as on Windows
+        kept.pop_back();
+        keptUtf8.pop_back();
       }
       continue;
     }
@@ -83,8 +99,37 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
                     RuntimeErrorDescription(kInvalidProcedureCall) +
                         ": a file name cannot hold the character 0");
     }
-    trail.push_back(current);
-    current = FindEntry(current, name);
+    keptUtf8.push_back(ToUtf8(name));
+    kept.push_back(name);
+  }
+
+  // A path that exists as written is its own resolution, every folder on
+  // the way being there as written too: one look settles the usual case,
+  // an existing file, and a second the next one, a new file in an existing
+  // folder. Only the names after those are matched without regard to case.
+  std::filesystem::path current = drive->second;
+  size_t resolved = 0;
+  bool nextMissing = false;  // the name after those was looked for as written
+  for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
+    std::filesystem::path candidate = drive->second;
+    for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
+    struct stat st;
+    if (Exists(candidate, &st)) {
+      current = std::move(candidate);
+      resolved = count;
+      nextMissing = count < kept.size();
+      if (!nextMissing) *last = LastEntry{true, true, st};
+      break;
+    }
+  }
+  for (size_t k = resolved; k < kept.size(); ++k) {
+    if (k == resolved && nextMissing) {
+      std::filesystem::path exact = current / keptUtf8[k];
+      current = MatchInFolder(current, kept[k], exact);
+      if (k + 1 == kept.size() && current == exact) last->known = true;  // missing
+    } else {
+      current = FindEntry(current, kept[k]);
+    }
   }
   return current;
 }

@@ -3,6 +3,8 @@
 // HostPath.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -23,8 +25,15 @@ std::string AnsiName(std::string_view hostName);
 
 // Resolves `windowsPath` on `drives`: fails with 76 for a relative path or an
 // unknown drive, 5 for a name the host cannot hold.
+// What resolving learnt of the entry the path ends at, so that a caller
+// need not look at it again.
+struct LastEntry {
+  bool known = false;   // false: nothing was learnt
+  bool exists = false;  // known: whether it exists
+  struct stat st {};    // known and existing: its lstat
+};
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
-                              std::string_view windowsPath);
+                              std::string_view windowsPath, LastEntry* last = nullptr);
 
 // The entry of `folder` whose name equals `cp1252Name` without regard to
 // case: the exact name when it exists, else the first entry that matches,

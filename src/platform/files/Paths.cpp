@@ -30,6 +30,14 @@ int RootDepth(const std::filesystem::path& root, const std::filesystem::path& pa
   return depth;
 }
 
+// Callers always add a backslash before a file name, so the folder never
+// ends in one, not even at a drive root ("C:" for "C:\"): a program in the
+// root then names "C:\default.cfg", not "C:\\default.cfg".
+std::string WithoutTrailingBackslash(std::string folder) {
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
 }  // namespace
 
 std::filesystem::path HostPath(std::string_view windowsPath) {
@@ -70,17 +78,11 @@ std::string ProgramFolder() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) RaiseRuntimeFailure(kPathNotFound);
-  std::string folder = WindowsPath(exe.parent_path());
-  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
-  return folder;
+  return WithoutTrailingBackslash(WindowsPath(exe.parent_path()));
 }
 
 void SetProgramFolder(std::string_view windowsPath) {
-  std::string folder(windowsPath);
-  // Kept without a trailing backslash, except at a drive root ("C:\"), so that
-  // callers always add one before a file name.
-  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  ProgramFolderOverride() = folder;
+  ProgramFolderOverride() = WithoutTrailingBackslash(std::string(windowsPath));
 }
 
 }  // namespace platform

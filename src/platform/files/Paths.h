@@ -20,7 +20,7 @@ std::filesystem::path HostPath(std::string_view windowsPath);
 std::string WindowsPath(const std::filesystem::path& hostPath);
 
 // The program's own folder in Windows form, without a trailing backslash
-// except at a drive root: the executable's folder, unless a test set it.
+// even at a drive root ("C:"): the executable's folder, unless a test set it.
 std::string ProgramFolder();
 void SetProgramFolder(std::string_view windowsPath);
 

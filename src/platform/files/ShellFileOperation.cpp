@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using platform::hostnames::LastEntry;
 
 DWORD Win32ErrorOf(int error) {
   switch (error) {
@@ -89,8 +91,7 @@ bool CopyBytes(int from, int to, off_t length) {
 // temporary file's guarantee is lost there, but the copy is made, as the
 // shell makes it. A read-only destination is made writable first, as the
 // shell overwrites one when told not to ask.
-DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& source,
-                  const fs::path& destination) {
+DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& destination) {
   struct stat destStat;
   if (::stat(destination.c_str(), &destStat) != 0 || !S_ISREG(destStat.st_mode))
     return ERROR_ACCESS_DENIED;  // nothing to write in place of
@@ -103,7 +104,7 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& sourc
   int copyErrno = errno;
   const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  if (copied) platform::dosattrib::Write(destination, platform::dosattrib::Read(source));
+  if (copied) platform::dosattrib::Write(to, platform::dosattrib::Read(from));
   if (::close(to) != 0 && copied) {
     copied = false;
     copyErrno = errno;
@@ -111,42 +112,64 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& sourc
   return copied ? 0 : Win32ErrorOf(copyErrno);
 }
 
-// Copies one host file; 0 or the Windows error code.
-DWORD CopyOneFile(const fs::path& source, fs::path destination) {
+// Copies one host file; 0 or the Windows error code. Per file it asks the
+// kernel for little more than cp does (the temporary's lock and rename
+// aside): attributes and times go through the open files, and the folders
+// are made only when the file beside cannot be made for want of them.
+// What resolving the two paths learnt of them spares a look of its own: a
+// regular file (no link) needs no second look, nor a name known missing.
+DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path destination,
+                  const LastEntry& destinationEntry) {
   struct stat sourceStat;
-  if (::stat(source.c_str(), &sourceStat) != 0) return Win32ErrorOf(errno);
+  if (sourceEntry.known && sourceEntry.exists && S_ISREG(sourceEntry.st.st_mode)) {
+    sourceStat = sourceEntry.st;
+  } else if (::stat(source.c_str(), &sourceStat) != 0) {
+    return Win32ErrorOf(errno);
+  }
   // Only a regular file is copied: a pipe's open would wait for a writer.
   if (!S_ISREG(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
 
+  const bool destinationNoFolder =
+      destinationEntry.known &&
+      (!destinationEntry.exists || S_ISREG(destinationEntry.st.st_mode));
   struct stat destStat;
-  if (::stat(destination.c_str(), &destStat) == 0 && S_ISDIR(destStat.st_mode))
+  if (!destinationNoFolder && ::stat(destination.c_str(), &destStat) == 0 &&
+      S_ISDIR(destStat.st_mode))
     destination /= source.filename();
-
-  std::error_code folderError;
-  fs::create_directories(destination.parent_path(), folderError);
-  if (folderError) return ERROR_PATH_NOT_FOUND;
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
   // Beside the destination, then renamed over it: the final name never
   // stands for half a file, and a read-only destination is replaced whole.
-  platform::temporaries::BesideFile temporary(destination.parent_path());
-  if (!temporary.Made()) {
+  const fs::path folder = destination.parent_path();
+  std::optional<platform::temporaries::BesideFile> temporary(std::in_place, folder);
+  if (!temporary->Made() && errno == ENOENT) {
+    std::error_code folderError;
+    fs::create_directories(folder, folderError);
+    if (folderError) {
+      ::close(from);
+      return ERROR_PATH_NOT_FOUND;
+    }
+    temporary.emplace(folder);
+  }
+  if (!temporary->Made()) {
     const int madeErrno = errno;
     DWORD error = madeErrno == EACCES || madeErrno == EPERM
-                      ? CopyInPlace(from, sourceStat, source, destination)
+                      ? CopyInPlace(from, sourceStat, destination)
                       : Win32ErrorOf(madeErrno);
     ::close(from);
     return error;
   }
-  const int to = temporary.Descriptor();
+  const int to = temporary->Descriptor();
   bool copied = CopyBytes(from, to, sourceStat.st_size);
   int copyErrno = errno;
+  const uint32_t attributes = copied ? platform::dosattrib::Read(from) : 0;
   ::close(from);
   const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  if (copied) platform::dosattrib::Write(temporary.Path(), platform::dosattrib::Read(source));
-  if (copied && !temporary.PutInPlaceOf(destination)) {
+  // The new file has no attributes of its own: only set bits are written.
+  if (copied && attributes != 0) platform::dosattrib::Write(to, attributes);
+  if (copied && !temporary->PutInPlaceOf(destination)) {
     copied = false;
     copyErrno = errno;
   }
@@ -168,9 +191,10 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
 
   DWORD error = 0;
   fs::path source, destination;
+  LastEntry sourceEntry, destinationEntry;
   try {
-    source = platform::hostnames::Resolve(drives, from);
-    destination = platform::hostnames::Resolve(drives, to);
+    source = platform::hostnames::Resolve(drives, from, &sourceEntry);
+    destination = platform::hostnames::Resolve(drives, to, &destinationEntry);
   } catch (const platform::Failure&) {
     error = ERROR_PATH_NOT_FOUND;  // an unknown drive or a relative path
   }
@@ -190,7 +214,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
     }
   }
 
-  if (error == 0) error = CopyOneFile(source, destination);
+  if (error == 0) error = CopyOneFile(source, sourceEntry, destination, destinationEntry);
   if (error != 0 && showErrors) {
     std::string name = from;
     size_t cut = name.find_last_of("\\/");

@@ -14,6 +14,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What the leading number passes over wherever it stands.
+bool IsPassedOver(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // Converts the collected characters (sign, digits, '.', 'E', exponent) with
 // strtod in the C locale, so that a user's locale (set by the window system)
 // never changes the decimal point; a result out of range is an overflow.
@@ -40,12 +43,13 @@ Int RoundChecked(double value) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
-  // Blanks and tabs anywhere are passed over, also between sign and digits;
-  // the number ends at the first character that cannot continue it.
+  // Blanks, tabs and line feeds anywhere are passed over, also between sign
+  // and digits; the number ends at the first character that cannot continue
+  // it.
   std::string collected;
   size_t i = 0;
   auto skip = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && IsPassedOver(text[i])) ++i;
   };
   skip();
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -71,14 +75,14 @@ double LeadingNumber(std::string_view text) {
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     size_t j = i + 1;
     std::string exponent = "e";
-    while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    while (j < text.size() && IsPassedOver(text[j])) ++j;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    while (j < text.size() && IsPassedOver(text[j])) ++j;
     bool expDigits = false;
     while (j < text.size() && IsDigit(text[j])) {
       exponent += text[j++];
       expDigits = true;
-      while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+      while (j < text.size() && IsPassedOver(text[j])) ++j;
     }
     if (expDigits) collected += exponent;
   }

@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// The decimal number a text begins with, blanks and tabs disregarded
-// (also between sign and digits), 0 when it begins with none. "50.4abc"
-// gives 50.4, "  -3" gives -3, "abc" gives 0.
+// The decimal number a text begins with, blanks, tabs and line feeds
+// disregarded (also between sign and digits), 0 when it begins with none.
+// "50.4abc" gives 50.4, "  -3" gives -3, "2\n5" gives 25, "abc" gives 0.
 double LeadingNumber(std::string_view text);
 
 // A text read as a number, as a conversion of a text to a number does:

@@ -202,8 +202,10 @@ void Control::RaiseChange() {
 
 void CaptionControl::SetCaption(std::string caption) {
   caption_ = std::move(caption);
+  // Only the caption changed, and TextSet tells the backend so: a status
+  // line sets one per file, and copying every other property again for
+  // each would cost more than the file.
   Backend().TextSet(Owner(), this, caption_);
-  Changed();
 }
 
 void CaptionControl::SetAlignment(Alignment a) {
@@ -270,6 +272,16 @@ void Shape::SetBorderColor(Color c) {
 
 void Shape::SetBorderWidth(int pixels) {
   borderWidth_ = pixels;
+  Changed();
+}
+
+void Shape::SetBorderStyle(ShapeBorderStyle style) {
+  borderStyle_ = style;
+  Changed();
+}
+
+void Shape::SetFillStyle(FillStyle style) {
+  fillStyle_ = style;
   Changed();
 }
 

@@ -168,17 +168,28 @@ class TextBox : public Control {
   int selLength_ = 0;
 };
 
-class Shape : public Control {  // rectangle, transparent inside
+// How a shape draws its border, and its inside.
+enum class ShapeBorderStyle { Transparent = 0, Solid = 1 };
+enum class FillStyle { Solid = 0, Transparent = 1 };
+
+class Shape : public Control {  // rectangle: a solid border, transparent inside
  public:
   using Control::Control;
   Color BorderColor() const { return borderColor_; }
   void SetBorderColor(Color c);
   int BorderWidth() const { return borderWidth_; }  // pixels
   void SetBorderWidth(int pixels);
+  ShapeBorderStyle GetBorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(ShapeBorderStyle style);
+  // A solid inside is black, the fill colour of every shape of this system.
+  FillStyle GetFillStyle() const { return fillStyle_; }
+  void SetFillStyle(FillStyle style);
 
  private:
   Color borderColor_ = 0x000000;
   int borderWidth_ = 1;
+  ShapeBorderStyle borderStyle_ = ShapeBorderStyle::Solid;
+  FillStyle fillStyle_ = FillStyle::Transparent;
 };
 
 class Line : public Control {
@@ -438,7 +449,9 @@ int MsgBoxDefaultButton(int style);
 int MsgBox(std::string_view prompt, int buttons = MB_OK,
            std::optional<std::string_view> title = std::nullopt);
 
-// Lets pending events run.
+// Lets pending events run. The Qt backend runs a pass of its event loop at
+// most every half frame: a click waits less than a frame for it, and the
+// long actions, which ask for one per file, do not pay a pass for each.
 void DoEvents();
 
 // Ends the program at once. Qt: the process exits. Scripted: ProgramEnd is
@@ -473,6 +486,7 @@ class WindowBackend {
   virtual void Repaint(Form& /*form*/) {}
   // A caption or text was set (control null: the form's caption). `shown` is
   // what the screen shows: a masked box gives one mask character per letter.
+  // A control's caption is told by this call alone, not by PropertyChanged.
   virtual void TextSet(Form& /*form*/, Control* /*control*/, std::string_view /*shown*/) {}
   // The program moved the focus (null: to no control) or set a text box's
   // selection.

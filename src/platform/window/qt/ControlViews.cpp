@@ -61,12 +61,14 @@ class LabelView : public QWidget, public ControlView {
     LetMouseThroughUnlessHandled(this, label_);
     update();
   }
+  void SyncText() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     if (!label_.Transparent()) painter.fillRect(rect(), ToQColor(label_.BackColor()));
-    painter.setFont(ToQFont(label_.GetFont()));
+    // The font Sync gave the widget: looked up once, not at every paint.
+    painter.setFont(font());
     painter.setPen(ToQColor(label_.ForeColor()));
     int flags = AlignmentFlags(label_.GetAlignment()) | Qt::AlignTop | Qt::TextShowMnemonic;
     // A label of fixed size wraps its words at its width whatever WordWrap
@@ -91,6 +93,7 @@ class PanelView : public QWidget, public ControlView {
     ControlView::Sync();
     update();
   }
+  void SyncText() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -98,7 +101,7 @@ class PanelView : public QWidget, public ControlView {
     QColor face = ToQColor(panel_.BackColor());
     painter.fillRect(rect(), face);
     qDrawShadePanel(&painter, rect(), palette(), false, 1, nullptr);
-    painter.setFont(ToQFont(panel_.GetFont()));
+    painter.setFont(font());  // the one Sync gave the widget
     painter.setPen(ToQColor(panel_.ForeColor()));
     // A 3-D panel centres its caption by default; the shared caption model
     // starts at Left, so Left stands for that default here.
@@ -124,10 +127,13 @@ class ButtonView : public QPushButton, public ControlView {
   }
   QWidget* Widget() override { return this; }
   QString ShownText() const override { return text(); }
-  void Sync() override {
-    ControlView::Sync();
+  void SyncText() override {
     QString caption = ToQString(button_.Caption(), true);
     if (text() != caption) setText(caption);
+  }
+  void Sync() override {
+    ControlView::Sync();
+    SyncText();
     QPalette palette = this->palette();
     palette.setColor(QPalette::ButtonText, ToQColor(button_.ForeColor()));
     setPalette(palette);
@@ -224,7 +230,7 @@ class TextView : public QLineEdit, public ControlView {
   std::unique_ptr<MaskStyle> maskStyle_;
 };
 
-// Rectangle: a border only, transparent inside.
+// Rectangle: its border and its inside, each solid or transparent.
 class ShapeView : public QWidget, public ControlView {
  public:
   ShapeView(Shape& shape, QWidget* parent) : QWidget(parent), ControlView(shape), shape_(shape) {}
@@ -238,6 +244,8 @@ class ShapeView : public QWidget, public ControlView {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
+    if (shape_.GetFillStyle() == FillStyle::Solid) painter.fillRect(rect(), Qt::black);
+    if (shape_.GetBorderStyle() == ShapeBorderStyle::Transparent) return;
     int w = std::max(1, shape_.BorderWidth());
     QPen pen(ToQColor(shape_.BorderColor()), w);
     pen.setJoinStyle(Qt::MiterJoin);

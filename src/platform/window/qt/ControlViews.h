@@ -17,6 +17,9 @@ class ControlView {
   virtual QWidget* Widget() = 0;
   // Copies every property of the control to the widget.
   virtual void Sync();
+  // Copies the caption or text alone; a status line sets one per file, so
+  // a label only asks to be painted again, once, when events next run.
+  virtual void SyncText() { Sync(); }
   // The text the widget shows, as a person reads it (masked boxes: masks).
   virtual QString ShownText() const { return {}; }
   // The items a list shows, in order.

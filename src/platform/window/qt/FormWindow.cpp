@@ -141,6 +141,14 @@ void FormWindow::SyncControl(Control& control) {
   SyncTabOrder();
 }
 
+void FormWindow::SyncText(Control& control) {
+  if (ControlView* view = ViewOf(control)) {
+    view->SyncText();
+  } else {
+    SyncControl(control);
+  }
+}
+
 void FormWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ToQColor(form_.BackColor()));

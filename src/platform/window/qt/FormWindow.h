@@ -21,6 +21,8 @@ class FormWindow : public QWidget {
   // Copies the form's own properties / one control's properties.
   void SyncForm();
   void SyncControl(Control& control);
+  // Only the control's caption or text changed.
+  void SyncText(Control& control);
   void SyncAll();
 
   ControlView* ViewOf(const Control& control) const;

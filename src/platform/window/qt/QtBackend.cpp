@@ -119,6 +119,14 @@ void QtWindowBackend::PropertyChanged(Form& form, Control* control) {
   if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
 }
 
+void QtWindowBackend::TextSet(Form& form, Control* control, std::string_view) {
+  if (control == nullptr) return;  // the form's caption comes with PropertyChanged
+  auto found = windows_.find(&form);
+  if (found == windows_.end()) return;  // the window copies everything when it is made
+  found->second->SyncText(*control);
+  if (screenLog_) screenLog_->ScreenMayHaveChanged(windows_);
+}
+
 void QtWindowBackend::Repaint(Form& form) {
   auto found = windows_.find(&form);
   // repaint(), not update(): the paint runs now, before the caller's work,
@@ -210,7 +218,11 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
   return found->second;
 }
 
-void QtWindowBackend::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtWindowBackend::DoEvents() {
+  if (!pacer_.Due()) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  pacer_.Passed();
+}
 
 void QtWindowBackend::End() {
   // Everything the program wrote is on disk already; end at once, without

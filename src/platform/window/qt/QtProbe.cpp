@@ -7,7 +7,12 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/window/qt/QtLook.h"
 #include "platform/window/qt/QtWindowBackend.h"
@@ -201,5 +206,105 @@ void UserTypeKeys(Form& form, const std::string& utf8) {
 }
 
 void UserCloseWindow(Form& form) { WindowOf(form).close(); }
+
+struct PaintCount::Counter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+PaintCount::PaintCount(Control& control) : counter_(std::make_unique<Counter>()) {
+  ViewOf(control).Widget()->installEventFilter(counter_.get());
+}
+
+PaintCount::~PaintCount() = default;  // a filter that is destroyed is removed
+
+int PaintCount::Paints() const { return counter_->paints; }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An event that carries the moment it was handed on.
+class StampedEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  explicit StampedEvent(Clock::time_point sent) : QEvent(Kind()), sent_(sent) {}
+  Clock::time_point Sent() const { return sent_; }
+
+ private:
+  Clock::time_point sent_;
+};
+
+}  // namespace
+
+struct EventWaits::Poster : QObject {
+  std::mutex mutex;
+  std::condition_variable stopping;
+  bool stop = false;
+  std::vector<Clock::time_point> sent;  // in the order handed on
+  size_t taken = 0;
+  std::vector<Clock::duration> waits;  // of the events taken, and the one left waiting
+  std::thread thread;
+
+  bool event(QEvent* e) override {
+    if (e->type() != StampedEvent::Kind()) return QObject::event(e);
+    const Clock::duration waited = Clock::now() - static_cast<StampedEvent*>(e)->Sent();
+    std::lock_guard<std::mutex> lock(mutex);
+    ++taken;
+    waits.push_back(waited);
+    return true;
+  }
+};
+
+EventWaits::EventWaits(std::chrono::microseconds interval) : poster_(std::make_unique<Poster>()) {
+  Poster* poster = poster_.get();
+  poster->thread = std::thread([poster, interval] {
+    std::unique_lock<std::mutex> lock(poster->mutex);
+    while (!poster->stopping.wait_for(lock, interval, [poster] { return poster->stop; })) {
+      const Clock::time_point now = Clock::now();
+      poster->sent.push_back(now);
+      QCoreApplication::postEvent(poster, new StampedEvent(now));
+    }
+  });
+}
+
+EventWaits::~EventWaits() { Stop(); }
+
+void EventWaits::Stop() {
+  if (!poster_->thread.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(poster_->mutex);
+    poster_->stop = true;
+  }
+  poster_->stopping.notify_all();
+  poster_->thread.join();
+  std::lock_guard<std::mutex> lock(poster_->mutex);
+  // Events are taken in the order they were handed on: the first one not
+  // taken has waited longest of those still waiting.
+  if (poster_->taken < poster_->sent.size())
+    poster_->waits.push_back(Clock::now() - poster_->sent[poster_->taken]);
+}
+
+int EventWaits::Events() const {
+  std::lock_guard<std::mutex> lock(poster_->mutex);
+  return static_cast<int>(poster_->sent.size());
+}
+
+std::chrono::microseconds EventWaits::LongestWait() const { return WaitOfShare(1.0); }
+
+std::chrono::microseconds EventWaits::WaitOfShare(double share) const {
+  std::lock_guard<std::mutex> lock(poster_->mutex);
+  std::vector<Clock::duration> waits = poster_->waits;
+  if (waits.empty()) return {};
+  std::sort(waits.begin(), waits.end());
+  const auto at = static_cast<size_t>(share * static_cast<double>(waits.size() - 1) + 0.5);
+  return std::chrono::duration_cast<std::chrono::microseconds>(waits[std::min(at, waits.size() - 1)]);
+}
 
 }  // namespace platform::qt

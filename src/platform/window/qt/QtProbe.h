@@ -3,7 +3,9 @@
 // installed; the form's window is created when it does not exist yet.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,5 +70,43 @@ void UserPressTab(Form& form);
 void UserPressEscape(Form& form);
 void UserTypeKeys(Form& form, const std::string& utf8);  // into the focused widget
 void UserCloseWindow(Form& form);  // the title bar's close button
+
+// Counts the paints of a control's widget while it lives.
+class PaintCount {
+ public:
+  explicit PaintCount(Control& control);
+  ~PaintCount();
+  PaintCount(const PaintCount&) = delete;
+  PaintCount& operator=(const PaintCount&) = delete;
+  int Paints() const;
+
+ private:
+  struct Counter;
+  std::unique_ptr<Counter> counter_;
+};
+
+// Hands an event to the event loop every `interval` from another thread, as
+// the window system hands on a person's clicks, while it lives, and measures
+// how long each waits for a pass of the loop to take it (the benchmark's
+// measure of how soon the buttons answer during the long actions).
+class EventWaits {
+ public:
+  explicit EventWaits(std::chrono::microseconds interval);
+  ~EventWaits();
+  EventWaits(const EventWaits&) = delete;
+  EventWaits& operator=(const EventWaits&) = delete;
+  // Stops handing on events; an event still waiting counts with its wait
+  // so far.
+  void Stop();
+  int Events() const;
+  std::chrono::microseconds LongestWait() const;
+  // The wait that this share of the events (0.99: 99 in a hundred) stayed
+  // within.
+  std::chrono::microseconds WaitOfShare(double share) const;
+
+ private:
+  struct Poster;
+  std::unique_ptr<Poster> poster_;
+};
 
 }  // namespace platform::qt

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/window/Window.h"
+#include "platform/window/qt/EventPacer.h"
 #include "platform/window/qt/FormWindow.h"
 #include "platform/window/qt/ScreenLog.h"
 
@@ -31,6 +32,7 @@ class QtWindowBackend : public WindowBackend {
   void FormDestroyed(Form& form) override;
   void PropertyChanged(Form& form, Control* control) override;
   void Repaint(Form& form) override;
+  void TextSet(Form& form, Control* control, std::string_view shown) override;
   void FocusSet(Form& form, Control* control) override;
   void SelectionSet(Form& form, TextBox& box) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
@@ -47,6 +49,7 @@ class QtWindowBackend : public WindowBackend {
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;
   std::map<Form*, QEventLoop*> modalWaits_;
   std::unique_ptr<ScreenLog> screenLog_;  // null unless a test asks for it
+  EventPacer pacer_;
 };
 
 // The Qt backend in use; null when another backend is installed.
