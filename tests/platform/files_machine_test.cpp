@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <strings.h>
+#include <vector>
 
 #include "support/TestMachine.h"
 #include "platform/files/ComputerName.h"
 #include "platform/files/FileIO.h"
 #include "platform/files/Machine.h"
 #include "platform/files/SystemInfo.h"
+#include "platform/registry/Registry.h"
 #include "platform/runtime/Failure.h"
 
 using platform::Machine;
@@ -55,6 +58,37 @@ TEST(FilesMachine, SettingsComeFromMachineIni) {
   EXPECT_EQ(settings.drives.at('D'), folder / "data");
   EXPECT_TRUE(std::filesystem::is_directory(folder / "drive_c" / "WINDOWS" / "System32"));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "data" / "SQL" / "MASTER.DAT"));
+}
+
+// machine.ini names the program that runs every batch: whatever the umask,
+// no other user may write in a new machine folder, in a folder made above
+// it, or in anything the machine makes inside it.
+TEST(FilesMachine, ANewMachineIsPrivateToItsOwnerWhateverTheUmask) {
+  TestMachine machine;
+  const auto above = machine.Folder() / "made";
+  const auto folder = above / "above" / "machine";
+  const mode_t umaskBefore = ::umask(0);
+  Machine::UseFolder(folder);
+  HKEY key = nullptr;
+  const LONG created = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Kit", 0, nullptr, 0,
+                                       KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  RegCloseKey(key);
+  ::umask(umaskBefore);
+  ASSERT_EQ(created, ERROR_SUCCESS);
+
+  for (const auto& made : {above, above / "above", folder}) {
+    EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all)
+        << made;
+  }
+  std::vector<std::string> writableByOthers;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const auto perms = entry.symlink_status().permissions();
+    if ((perms & (std::filesystem::perms::group_write | std::filesystem::perms::others_write)) !=
+        std::filesystem::perms::none)
+      writableByOthers.push_back(entry.path().lexically_relative(folder).string());
+  }
+  EXPECT_EQ(writableByOthers, std::vector<std::string>{});
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "sqlserver.db"));
 }
 
 TEST(FilesMachine, AMalformedIniNamesFileAndLine) {

@@ -11,6 +11,7 @@
 #include "platform/files/ShellFileOperation.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/LockedEntries.h"
+#include "support/ShellCopy.h"
 #include "support/TestMachine.h"
 
 namespace {
@@ -20,16 +21,8 @@ void PutHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// One copy as the deployment passes it: single paths in double-NUL lists.
 int Copy(const std::string& from, const std::string& to, FILEOP_FLAGS flags) {
-  const std::string fromList = from + std::string(2, '\0');
-  const std::string toList = to + std::string(2, '\0');
-  SHFILEOPSTRUCTA op{};
-  op.wFunc = FO_COPY;
-  op.pFrom = fromList.c_str();
-  op.pTo = toList.c_str();
-  op.fFlags = flags;
-  return SHFileOperationA(&op);
+  return ShellCopy(from, to, flags);
 }
 
 constexpr FILEOP_FLAGS kDeployFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;

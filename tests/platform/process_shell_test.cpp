@@ -138,6 +138,24 @@ TEST_F(ShellTest, ProgramThatIsNoBatchRunsWithoutAConsole) {
   EXPECT_EQ(Output(), "a|b|");
 }
 
+// The machine's own writes fail at the file-size limit instead of ending it;
+// a batch or program it starts gets the usual end there, as from a shell.
+TEST_F(ShellTest, WhatTheMachineStartsIsEndedAtTheFileSizeLimitAsUsual) {
+  const std::string script = "(ulimit -f 1; head -c 8192 /dev/zero > '" +
+                             (machine_.Folder() / "big").string() + "'); echo $? > '" +
+                             out_.string() + "'\n";
+  Write("Kit/Limit.bat", script);
+  Write("Kit/limit", "#!/bin/sh\n" + script);
+  fs::permissions(machine_.DriveC() / "Kit" / "limit", fs::perms::owner_all);
+  for (const char* commandLine : {"C:\\Kit\\Limit.bat", "C:\\Kit\\limit"}) {
+    fs::remove(out_);
+    const double task = platform::Shell(commandLine);
+    while (platform::TaskRunning(task)) platform::WaitForConsoleChange(1000);
+    WaitUntilNoConsole();
+    EXPECT_EQ(Output(), "153\n") << commandLine;  // 128 + SIGXFSZ
+  }
+}
+
 TEST_F(ShellTest, FailsWhenTheProgramIsMissingOrCannotStart) {
   Write("Kit/data.txt", "not a program\n");
   fs::create_directories(machine_.DriveC() / "Kit" / "Folder.bat");

@@ -12,6 +12,7 @@
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
+#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostErrors.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
@@ -76,23 +77,24 @@ mode_t NewFileMode() {
 
 bool IsReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
-void WriteAll(int fd, std::string_view bytes) {
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& host) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseRuntimeFailure(kPathFileAccessError);
+      RaiseForErrno(errno, host);
     }
     done += static_cast<size_t>(n);
   }
 }
 
 void RewriteInPlace(const std::filesystem::path& host, std::string_view bytes) {
+  if (!filesizelimit::Allows(bytes.size())) RaiseForErrno(EFBIG, host);
   int fd = ::open(host.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno, host);
   try {
-    WriteAll(fd, bytes);
+    WriteAll(fd, bytes, host);
   } catch (const Failure&) {
     ::close(fd);
     throw;
@@ -155,7 +157,7 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
     }
     RaiseForErrno(errno, host);
   }
-  WriteAll(temporary.Descriptor(), bytes);
+  WriteAll(temporary.Descriptor(), bytes, host);
   ::fchmod(temporary.Descriptor(), exists ? (existing.st_mode & 07777) : NewFileMode());
   // The new file has no attributes of its own: only set bits are written.
   if (exists) {

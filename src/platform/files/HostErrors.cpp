@@ -15,6 +15,7 @@ void RaiseForErrno(int error, const std::filesystem::path& hostPath) {
     bool folderThere = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     RaiseRuntimeFailure(folderThere ? kFileNotFound : kPathNotFound);
   }
+  if (error == ENOSPC || error == EFBIG) RaiseRuntimeFailure(kDiskFull);
   RaiseRuntimeFailure(kPathFileAccessError);
 }
 

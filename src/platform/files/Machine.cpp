@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "platform/files/ComputerName.h"
+#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostNames.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -63,12 +67,51 @@ std::filesystem::path DefaultFolder() {
   throw Failure(kPathFileAccessError, "VELMORA", hostnames::AnsiName(hostText));
 }
 
-void MakeFolders(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error)
+// Makes `folder` and its missing parents with `mode`, less what the umask
+// takes away; with `exactly`, with `mode` whatever the umask.
+void MakeFolders(const std::filesystem::path& folder, mode_t mode, bool exactly) {
+  std::filesystem::path level;
+  for (const std::filesystem::path& part : folder.lexically_normal()) {
+    level /= part;
+    if (part.empty() || level == level.root_path()) continue;
+    if (::mkdir(level.c_str(), mode) == 0) {
+      if (exactly) ::chmod(level.c_str(), mode);
+      continue;
+    }
+    struct stat st;
+    if (errno == EEXIST && ::stat(level.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    const int error = errno == EEXIST ? ENOTDIR : errno;
     RaiseMachineFailure("The machine folder " + folder.string() + " cannot be created: " +
-                        error.message());
+                        std::generic_category().message(error));
+  }
+}
+
+// The machine folder holds machine.ini, which names the program that runs
+// every batch, so it is its owner's alone whatever the umask, and so is
+// every folder above it that the machine makes (write in one of those, and
+// the machine folder can be renamed away and another put in its place).
+// What the machine makes inside it no other user may write even where the
+// umask would let them.
+constexpr mode_t kMachineFolderMode = 0700;
+constexpr mode_t kDriveFolderMode = 0755;
+constexpr mode_t kMachineFileMode = 0644;
+
+void WriteDefaultIni(const std::filesystem::path& ini) {
+  const int fd = ::open(ini.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kMachineFileMode);
+  bool written = fd >= 0;
+  const std::string_view text = kDefaultIni;
+  size_t done = 0;
+  while (written && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    if (fd >= 0) ::unlink(ini.c_str());
+    RaiseMachineFailure("The machine settings " + ini.string() + " cannot be written.");
+  }
 }
 
 bool ReadYesNo(const std::string& value, bool& out) {
@@ -158,26 +201,25 @@ void ReadMachineSettings(const std::filesystem::path& folder, const std::filesys
 }
 
 Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
-  MakeFolders(folder_);
+  filesizelimit::IgnoreLimitSignal();
+  MakeFolders(folder_, kMachineFolderMode, true);
   const std::filesystem::path ini = folder_ / "machine.ini";
-  if (!std::filesystem::exists(ini)) {
-    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
-    out << kDefaultIni;
-    if (!out.flush()) RaiseMachineFailure("The machine settings " + ini.string() + " cannot be written.");
-  }
+  if (!std::filesystem::exists(ini)) WriteDefaultIni(ini);
   settings_.drives['C'] = folder_ / "drive_c";
   settings_.drives['Z'] = "/";
   ReadMachineSettings(folder_, ini, settings_);
 
   // The folders every Windows server has, and the SQL Server's master device.
-  MakeFolders(settings_.drives.count('C') ? settings_.drives['C'] : folder_ / "drive_c");
-  MakeFolders(hostnames::Resolve(settings_.drives, settings_.windowsDirectory + "\\System32"));
+  MakeFolders(settings_.drives.count('C') ? settings_.drives['C'] : folder_ / "drive_c",
+              kDriveFolderMode, false);
+  MakeFolders(hostnames::Resolve(settings_.drives, settings_.windowsDirectory + "\\System32"),
+              kDriveFolderMode, false);
   const std::filesystem::path dataFolder =
       hostnames::Resolve(settings_.drives, settings_.sqlDataDirectory);
-  MakeFolders(dataFolder);
+  MakeFolders(dataFolder, kDriveFolderMode, false);
   const std::filesystem::path master = hostnames::FindEntry(dataFolder, "MASTER.DAT");
   if (!std::filesystem::exists(master)) {
-    int fd = ::open(master.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    int fd = ::open(master.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kMachineFileMode);
     if (fd < 0 || ::ftruncate(fd, kMasterDeviceBytes) != 0) {
       if (fd >= 0) ::close(fd);
       RaiseMachineFailure("The master device " + master.string() + " cannot be created.");

@@ -12,6 +12,7 @@
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
+#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostNames.h"
 #include "platform/files/Machine.h"
 #include "platform/runtime/Failure.h"
@@ -26,7 +27,8 @@ DWORD Win32ErrorOf(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOSPC:
+    case EFBIG: return ERROR_DISK_FULL;
     default: return ERROR_ACCESS_DENIED;
   }
 }
@@ -93,6 +95,8 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& desti
   struct stat destStat;
   if (::stat(destination.c_str(), &destStat) != 0 || !S_ISREG(destStat.st_mode))
     return ERROR_ACCESS_DENIED;  // nothing to write in place of
+  if (!platform::filesizelimit::Allows(static_cast<uint64_t>(sourceStat.st_size)))
+    return ERROR_DISK_FULL;
   if ((destStat.st_mode & S_IWUSR) == 0) ::chmod(destination.c_str(), destStat.st_mode | S_IWUSR);
   int to = ::open(destination.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (to < 0) return Win32ErrorOf(errno);

@@ -34,7 +34,7 @@ void Report(int report, int error) {
 // The host runs no code of the program, so the program's signal handlers
 // give way to the defaults, as an exec would make them; what the program was
 // started ignoring (nohup) stays ignored, but for the signals a window system
-// may have set aside. Nothing is blocked.
+// or the machine (SIGXFSZ) may have set aside. Nothing is blocked.
 void DefaultSignals(const sigset_t& noSignals) {
   struct sigaction defaults = {};
   defaults.sa_handler = SIG_DFL;
@@ -43,7 +43,7 @@ void DefaultSignals(const sigset_t& noSignals) {
     if (::sigaction(number, nullptr, &current) != 0) continue;
     const bool ignored = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
     const bool setAside = number == SIGPIPE || number == SIGINT || number == SIGQUIT ||
-                          number == SIGCHLD;
+                          number == SIGCHLD || number == SIGXFSZ;
     if (!ignored || setAside) ::sigaction(number, &defaults, nullptr);
   }
   ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);

@@ -68,7 +68,8 @@ std::string InterpreterPath(const std::string& interpreter) {
 
 // Starts argv[0] (searched on the host's PATH when it holds no slash) with
 // standard input from /dev/null, the program's other descriptors closed and
-// the signals a window system may have changed set back to their defaults.
+// the signals a window system or the machine may have changed set back to
+// their defaults.
 pid_t Spawn(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -90,6 +91,7 @@ pid_t Spawn(const std::vector<std::string>& argv) {
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
   sigaddset(&defaults, SIGCHLD);
+  sigaddset(&defaults, SIGXFSZ);  // the machine ignores it; a batch gets the default
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 

@@ -23,6 +23,7 @@ enum RuntimeError : int32_t {
   kTypeMismatch = 13,         // "Type mismatch"
   kFileNotFound = 53,         // "File not found"
   kFileAlreadyOpen = 55,      // "File already open"
+  kDiskFull = 61,             // "Disk full"
   kPermissionDenied = 70,     // "Permission denied"
   kPathFileAccessError = 75,  // "Path/File access error"
   kPathNotFound = 76,         // "Path not found"
