@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/files/FileIO.h"
 #include "platform/files/ShellFileOperation.h"
+#include "platform/files/TestPoints.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/ForkedChild.h"
 #include "support/LockedEntries.h"
 #include "support/ShellCopy.h"
 #include "support/TestMachine.h"
@@ -26,6 +30,13 @@ int Copy(const std::string& from, const std::string& to, FILEOP_FLAGS flags) {
 }
 
 constexpr FILEOP_FLAGS kDeployFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
+
+std::vector<std::string> EntriesOf(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
 
 bool NothingBeside(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -128,4 +139,57 @@ TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {
   ASSERT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Confirm File Replace");
   EXPECT_EQ(platform::ReadWholeFile("C:\\b.txt"), "old");
+}
+
+// A new file gets its name only once it is whole: a copy killed just before
+// leaves no entry at all in the folder, not even a temporary one.
+TEST(FilesShellCopy, ACopyKilledBeforeItsFileIsNamedLeavesTheFolderEmpty) {
+  TestMachine machine;
+  platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "Kit" / "page.htm", std::string(100000, 'k'));
+  std::filesystem::create_directories(machine.DriveC() / "Dest");
+
+  const int ended = RunInForkedChild([] {
+    platform::testpoints::onCopyWritten = [] { ::raise(SIGKILL); };
+    Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags);
+  });
+
+  EXPECT_EQ(ended, 128 + SIGKILL);
+  EXPECT_EQ(EntriesOf(machine.DriveC() / "Dest"), std::vector<std::string>{});
+}
+
+// A file that takes the destination's name while the copy is written is
+// replaced by the copy, as an older one would be.
+TEST(FilesShellCopy, ReplacesAFileThatTookTheNameWhileTheCopyWasWritten) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "Kit" / "page.htm", "copied");
+  const auto destination = machine.DriveC() / "Dest" / "page.htm";
+  std::filesystem::create_directories(destination.parent_path());
+  bool appeared = false;
+  platform::testpoints::onCopyWritten = [&] {
+    if (!appeared) PutHostFile(destination, "appeared meanwhile");
+    appeared = true;
+  };
+
+  const int result = Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags);
+  platform::testpoints::onCopyWritten = nullptr;
+
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(appeared);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\page.htm"), "copied");
+  EXPECT_EQ(EntriesOf(destination.parent_path()), std::vector<std::string>{"page.htm"});
+  EXPECT_TRUE(screen.MessageBoxes().empty());
+}
+
+// A run killed while it wrote beside leaves its temporary file; a copy of a
+// new file into that folder removes it, as any write there does.
+TEST(FilesShellCopy, ANewFileCopiedIntoAFolderRemovesWhatADeadRunLeftThere) {
+  TestMachine machine;
+  platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "Kit" / "page.htm", "copied");
+  PutHostFile(machine.DriveC() / "Dest" / ".velmora-a1B2c3.tmp", "half");
+
+  EXPECT_EQ(Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags), 0);
+  EXPECT_EQ(EntriesOf(machine.DriveC() / "Dest"), std::vector<std::string>{"page.htm"});
 }

@@ -96,18 +96,22 @@ BesideFile::~BesideFile() {
   ::close(fd_);
 }
 
-bool BesideFile::PutInPlaceOf(const std::filesystem::path& target) {
-  // The lock belongs to the open file, not to one descriptor: a duplicate
-  // keeps it while the first descriptor is closed to learn of write errors.
-  int keeper = ::dup(fd_);
+bool CloseKeepingTheFile(int& fd) {
+  // The lock belongs to the open file, not to one descriptor.
+  int keeper = ::dup(fd);
   if (keeper < 0) return false;
-  if (::close(fd_) != 0) {
+  if (::close(fd) != 0) {
     int saved = errno;
-    fd_ = keeper;
+    fd = keeper;
     errno = saved;
     return false;
   }
-  fd_ = keeper;
+  fd = keeper;
+  return true;
+}
+
+bool BesideFile::PutInPlaceOf(const std::filesystem::path& target) {
+  if (!CloseKeepingTheFile(fd_)) return false;
   if (::rename(path_.c_str(), target.c_str()) != 0) return false;
   placed_ = true;
   return true;

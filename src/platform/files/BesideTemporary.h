@@ -38,6 +38,11 @@ class BesideFile {
   bool placed_ = false;
 };
 
+// Closes the descriptor `fd` to learn of write errors (some file systems
+// report them only at the close) while a duplicate, which then takes its
+// place in `fd`, keeps the file open and its lock held. False with errno set.
+bool CloseKeepingTheFile(int& fd);
+
 // Removes from `folder` the temporary files that runs which died while
 // writing left behind: names of our form whose lock nobody holds. Swept once
 // per folder per run; a BesideFile sweeps its folder before it is made.

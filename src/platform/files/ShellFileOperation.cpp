@@ -15,6 +15,8 @@
 #include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostNames.h"
 #include "platform/files/Machine.h"
+#include "platform/files/TestPoints.h"
+#include "platform/files/UnnamedFile.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 
@@ -112,10 +114,38 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& desti
   return copied ? 0 : Win32ErrorOf(copyErrno);
 }
 
+// Writes the bytes of `from` into the new file `to`, then the source's mode,
+// times and attributes, through the open files. False with errno set.
+bool WriteNewCopy(int from, const struct stat& sourceStat, int to) {
+  if (!CopyBytes(from, to, sourceStat.st_size)) return false;
+  const uint32_t attributes = platform::dosattrib::Read(from);
+  const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+  if (::fchmod(to, sourceStat.st_mode & 07777) != 0 || ::futimens(to, times) != 0) return false;
+  // The new file has no attributes of its own: only set bits are written.
+  if (attributes != 0) platform::dosattrib::Write(to, attributes);
+  return true;
+}
+
+// A destination known missing in an existing folder is written as an
+// unnamed file and given its name once whole: nothing to lock, rename or
+// sweep after a kill. Nothing when this way cannot make the copy (the file
+// system makes no unnamed files, the folder is gone or takes no new entry,
+// the name appeared meanwhile): the copy is then made beside, which makes
+// missing folders, replaces a file, or decides the error.
+std::optional<DWORD> CopyUnnamed(int from, const struct stat& sourceStat,
+                                 const fs::path& destination) {
+  platform::temporaries::UnnamedFile file(destination.parent_path());
+  if (!file.Made()) return std::nullopt;
+  if (!WriteNewCopy(from, sourceStat, file.Descriptor())) return Win32ErrorOf(errno);
+  platform::testpoints::ReachedCopyWritten();
+  if (!file.Name(destination)) return std::nullopt;
+  return 0;
+}
+
 // Copies one host file; 0 or the Windows error code. Per file it asks the
-// kernel for little more than cp does (the temporary's lock and rename
-// aside): attributes and times go through the open files, and the folders
-// are made only when the file beside cannot be made for want of them.
+// kernel for little more than cp does: attributes and times go through the
+// open files, and the folders are made only when the new file cannot be
+// made for want of them.
 // What resolving the two paths learnt of them spares a look of its own: a
 // regular file (no link) needs no second look, nor a name known missing.
 DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path destination,
@@ -139,6 +169,14 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
+  if (destinationEntry.known && !destinationEntry.exists) {
+    const std::optional<DWORD> unnamed = CopyUnnamed(from, sourceStat, destination);
+    if (unnamed || ::lseek(from, 0, SEEK_SET) != 0) {
+      const int seekErrno = errno;
+      ::close(from);
+      return unnamed ? *unnamed : Win32ErrorOf(seekErrno);
+    }
+  }
   // Beside the destination, then renamed over it: the final name never
   // stands for half a file, and a read-only destination is replaced whole.
   const fs::path folder = destination.parent_path();
@@ -160,15 +198,10 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
     ::close(from);
     return error;
   }
-  const int to = temporary->Descriptor();
-  bool copied = CopyBytes(from, to, sourceStat.st_size);
+  bool copied = WriteNewCopy(from, sourceStat, temporary->Descriptor());
   int copyErrno = errno;
-  const uint32_t attributes = copied ? platform::dosattrib::Read(from) : 0;
   ::close(from);
-  const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-  copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
-  // The new file has no attributes of its own: only set bits are written.
-  if (copied && attributes != 0) platform::dosattrib::Write(to, attributes);
+  if (copied) platform::testpoints::ReachedCopyWritten();
   if (copied && !temporary->PutInPlaceOf(destination)) {
     copied = false;
     copyErrno = errno;

@@ -1,0 +1,36 @@
+// A new file that has no name in its folder until it is given one, whole.
+// A process that dies before then leaves nothing behind (the kernel frees
+// the file with its last descriptor), so such a file needs neither a
+// temporary name, nor a lock to tell it from a dead run's, nor a rename.
+// Not every file system makes unnamed files.
+#pragma once
+
+#include <filesystem>
+
+namespace platform::temporaries {
+
+class UnnamedFile {
+ public:
+  // A new file without a name in `folder`, which is first swept of dead
+  // runs' temporary files as for a BesideFile; check Made(). When it cannot be
+  // made (the file system makes no such files, the folder is missing or
+  // takes no new entry) errno tells why.
+  explicit UnnamedFile(const std::filesystem::path& folder);
+  ~UnnamedFile();  // frees the file unless it was given a name
+  UnnamedFile(const UnnamedFile&) = delete;
+  UnnamedFile& operator=(const UnnamedFile&) = delete;
+
+  bool Made() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+
+  // Closes the file (a write error shows at the close on some file systems)
+  // and gives it the name `target` unless something bears that name
+  // already (false with errno EEXIST). False with errno set; the file is
+  // then freed by the destructor.
+  bool Name(const std::filesystem::path& target);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace platform::temporaries
