@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/files/WatchedFolders.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 
@@ -33,8 +34,17 @@ namespace {
 
 // The first entry of `folder` whose name equals `cp1252Name` without regard
 // to case, else `exact`, the name as given, which does not exist.
+// `folderStat` is the folder's lstat when the caller has it.
 std::filesystem::path MatchInFolder(const std::filesystem::path& folder,
-                                    std::string_view cp1252Name, std::filesystem::path exact) {
+                                    std::string_view cp1252Name, std::filesystem::path exact,
+                                    const struct stat* folderStat = nullptr) {
+  struct stat looked;
+  if (folderStat == nullptr && Exists(folder, &looked)) folderStat = &looked;
+  if (folderStat != nullptr) {
+    WatchedMatch watched = MatchInWatchedFolder(folder, *folderStat, cp1252Name);
+    if (watched.kind == WatchedMatch::kNone) return exact;
+    if (watched.kind == WatchedMatch::kFound) return folder / watched.hostName;
+  }
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return exact;
   std::filesystem::path found = std::move(exact);
@@ -110,10 +120,10 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   std::filesystem::path current = drive->second;
   size_t resolved = 0;
   bool nextMissing = false;  // the name after those was looked for as written
+  struct stat st;            // of the last entry found as written
   for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
     std::filesystem::path candidate = drive->second;
     for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
-    struct stat st;
     if (Exists(candidate, &st)) {
       current = std::move(candidate);
       resolved = count;
@@ -125,7 +135,7 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   for (size_t k = resolved; k < kept.size(); ++k) {
     if (k == resolved && nextMissing) {
       std::filesystem::path exact = current / keptUtf8[k];
-      current = MatchInFolder(current, kept[k], exact);
+      current = MatchInFolder(current, kept[k], exact, &st);
       if (k + 1 == kept.size() && current == exact) last->known = true;  // missing
     } else {
       current = FindEntry(current, kept[k]);
