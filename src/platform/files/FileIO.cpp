@@ -33,9 +33,10 @@ constexpr off_t kLargestWholeFile = off_t{256} << 20;
 // looked at before the open, so no device is opened at all, and again on
 // the open file, which is opened without waiting in case the name was
 // changed in between.
-std::string ReadHostFile(const std::filesystem::path& host) {
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+std::string ReadHostFile(const HostEntry& entry) {
+  const std::filesystem::path& host = entry.path;
+  if (entry.error != 0) RaiseForErrno(entry.error, host);
+  struct stat st = entry.st;
   if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
     RaiseRuntimeFailure(kPathFileAccessError);
   int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -110,7 +111,7 @@ struct LineReader::Impl {
 };
 
 LineReader::LineReader(std::string_view windowsPath) : impl_(std::make_unique<Impl>()) {
-  impl_->bytes = ReadHostFile(HostPath(windowsPath));
+  impl_->bytes = ReadHostFile(LookUpHostPath(windowsPath));
 }
 
 LineReader::~LineReader() = default;
@@ -135,13 +136,14 @@ bool LineReader::AtEnd() const { return !impl_ || impl_->position >= impl_->byte
 void LineReader::Close() { impl_.reset(); }
 
 std::string ReadWholeFile(std::string_view windowsPath) {
-  return ReadHostFile(HostPath(windowsPath));
+  return ReadHostFile(LookUpHostPath(windowsPath));
 }
 
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
-  const std::filesystem::path host = HostPath(windowsPath);
-  struct stat existing;
-  bool exists = ::stat(host.c_str(), &existing) == 0;
+  const HostEntry entry = LookUpHostPath(windowsPath);
+  const std::filesystem::path& host = entry.path;
+  const struct stat& existing = entry.st;
+  const bool exists = entry.error == 0;
   if (exists && (S_ISDIR(existing.st_mode) || IsReadOnly(existing)))
     RaiseRuntimeFailure(kPathFileAccessError);
 
@@ -177,33 +179,32 @@ void DeleteFile(std::string_view windowsPath) {
 }
 
 int64_t FileLength(std::string_view windowsPath) {
-  const std::filesystem::path host = HostPath(windowsPath);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  const HostEntry entry = LookUpHostPath(windowsPath);
+  const std::filesystem::path& host = entry.path;
+  if (entry.error != 0) RaiseForErrno(entry.error, host);
+  const struct stat& st = entry.st;
   if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);
   return static_cast<int64_t>(st.st_size);
 }
 
 bool FolderExists(std::string_view windowsPath) {
-  std::filesystem::path host;
+  HostEntry entry;
   try {
-    host = HostPath(windowsPath);
+    entry = LookUpHostPath(windowsPath);
   } catch (const Failure&) {
     return false;  // an unknown drive holds no folder
   }
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return entry.error == 0 && S_ISDIR(entry.st.st_mode);
 }
 
 bool PathExists(std::string_view windowsPath) {
-  std::filesystem::path host;
+  HostEntry entry;
   try {
-    host = HostPath(windowsPath);
+    entry = LookUpHostPath(windowsPath);
   } catch (const Failure&) {
     return false;
   }
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0;
+  return entry.error == 0;
 }
 
 void MakeFolder(std::string_view windowsPath) {
@@ -216,9 +217,10 @@ void MakeFolder(std::string_view windowsPath) {
 }
 
 uint32_t GetFileAttributes(std::string_view windowsPath) {
-  const std::filesystem::path host = HostPath(windowsPath);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  const HostEntry entry = LookUpHostPath(windowsPath);
+  const std::filesystem::path& host = entry.path;
+  if (entry.error != 0) RaiseForErrno(entry.error, host);
+  const struct stat& st = entry.st;
   uint32_t attributes = dosattrib::Read(host);
   if (S_ISDIR(st.st_mode)) {
     attributes |= FILE_ATTRIBUTE_DIRECTORY;
@@ -229,9 +231,10 @@ uint32_t GetFileAttributes(std::string_view windowsPath) {
 }
 
 void SetFileAttributes(std::string_view windowsPath, uint32_t attributes) {
-  const std::filesystem::path host = HostPath(windowsPath);
-  struct stat st;
-  if (::stat(host.c_str(), &st) != 0) RaiseForErrno(errno, host);
+  const HostEntry entry = LookUpHostPath(windowsPath);
+  const std::filesystem::path& host = entry.path;
+  if (entry.error != 0) RaiseForErrno(entry.error, host);
+  const struct stat& st = entry.st;
   // A folder's read-only bit only marks it for the shell on Windows; taking
   // its write permission would stop files being made in it, so folders keep it.
   if (!S_ISDIR(st.st_mode)) {

@@ -1,7 +1,9 @@
 #include "platform/files/Paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/files/HostNames.h"
@@ -42,6 +44,20 @@ std::string WithoutTrailingBackslash(std::string folder) {
 
 std::filesystem::path HostPath(std::string_view windowsPath) {
   return hostnames::Resolve(Machine::Current().Settings().drives, windowsPath);
+}
+
+HostEntry LookUpHostPath(std::string_view windowsPath) {
+  hostnames::LastEntry last;
+  HostEntry entry;
+  entry.path = hostnames::Resolve(Machine::Current().Settings().drives, windowsPath, &last);
+  if (last.known && !last.exists) {
+    entry.error = ENOENT;
+  } else if (last.known && !S_ISLNK(last.st.st_mode)) {
+    entry.st = last.st;  // not a link: what lstat saw is what stat would
+  } else if (::stat(entry.path.c_str(), &entry.st) != 0) {
+    entry.error = errno;
+  }
+  return entry;
 }
 
 std::string WindowsPath(const std::filesystem::path& hostPath) {

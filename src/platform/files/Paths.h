@@ -6,6 +6,8 @@
 // the program and UTF-8 on the host.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,6 +17,16 @@ namespace platform {
 // The host path of a Windows path. Fails with 76 "Path not found" for an
 // unknown drive or a relative path, 5 for a name the host cannot hold.
 std::filesystem::path HostPath(std::string_view windowsPath);
+
+// HostPath, and what stat(2) says of the host path, from what resolving
+// already saw where it can: `error` is 0 and `st` filled, or the errno of
+// the failed look.
+struct HostEntry {
+  std::filesystem::path path;
+  int error = 0;
+  struct stat st {};
+};
+HostEntry LookUpHostPath(std::string_view windowsPath);
 
 // The Windows form of a host path: the drive with the longest matching root.
 std::string WindowsPath(const std::filesystem::path& hostPath);
