@@ -75,7 +75,10 @@ double Seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Each piece starts with nothing left to write back: the dirty pages of the
+// piece before would otherwise be written while this one runs.
 double Time(const std::function<void()>& work) {
+  ::sync();
   const auto start = std::chrono::steady_clock::now();
   work();
   return Seconds(start);
@@ -192,6 +195,7 @@ struct ClickWaits {
 // Times `work`; on the Qt backend also measures how long clicks wait.
 double Work(const Options& options, const std::function<void()>& work, ClickWaits& clicks) {
   if (!options.qt) return Time(work);
+  ::sync();
   platform::qt::EventWaits waits(std::chrono::microseconds(2900));
   const double seconds = Time(work);
   waits.Stop();
