@@ -110,3 +110,26 @@ TEST(WatchedFolders, FoldersBeyondTheMostKeptAreListedAgain) {
     EXPECT_EQ(HostPath("C:\\F" + std::to_string(i) + "\\notes.txt"), folder / "Notes.TXT") << i;
   }
 }
+
+TEST(WatchedFolders, FoldersBeyondTheNamesKeptAreListedAgain) {
+  TestMachine machine;
+  const size_t sizes[] = {hostnames::kMostKeptNames / 2 + 1, hostnames::kMostKeptNames / 2 + 1,
+                          hostnames::kMostKeptNames + 1};
+  for (size_t f = 0; f < std::size(sizes); ++f) {
+    const fs::path folder = machine.DriveC() / ("F" + std::to_string(f));
+    fs::create_directory(folder);
+    for (size_t i = 0; i < sizes[f]; ++i) {
+      const std::string name = (folder / ("f" + std::to_string(i))).string();
+      ::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    Keep("C:\\F" + std::to_string(f));
+  }
+  for (size_t f = 0; f < std::size(sizes); ++f) {
+    const fs::path folder = machine.DriveC() / ("F" + std::to_string(f));
+    MakeHostFile(folder / "Notes.TXT");
+    fs::remove(folder / "f1");
+    EXPECT_EQ(HostPath("C:\\F" + std::to_string(f) + "\\notes.txt"), folder / "Notes.TXT") << f;
+    EXPECT_EQ(HostPath("C:\\F" + std::to_string(f) + "\\F1"), folder / "F1") << f;
+    EXPECT_EQ(HostPath("C:\\F" + std::to_string(f) + "\\F2"), folder / "f2") << f;
+  }
+}

@@ -59,23 +59,29 @@ struct Folder {
   // Host names by key; a host name outside the code page has no key, as
   // it has no Windows name to match.
   std::unordered_map<std::string, std::vector<std::string>> namesByKey;
+  size_t count = 0;  // names held
 
-  void Add(const std::string& hostName) {
+  // Each returns how many names it added (removed).
+  size_t Add(const std::string& hostName) {
     std::optional<std::string> windowsName = WindowsName(hostName);
-    if (!windowsName) return;
+    if (!windowsName) return 0;
     std::vector<std::string>& names = namesByKey[KeyOf(*windowsName)];
     for (const std::string& name : names)
-      if (name == hostName) return;
+      if (name == hostName) return 0;
     names.push_back(hostName);
+    ++count;
+    return 1;
   }
 
-  void Remove(const std::string& hostName) {
+  size_t Remove(const std::string& hostName) {
     std::optional<std::string> windowsName = WindowsName(hostName);
-    if (!windowsName) return;
+    if (!windowsName) return 0;
     auto found = namesByKey.find(KeyOf(*windowsName));
-    if (found == namesByKey.end()) return;
-    std::erase(found->second, hostName);
+    if (found == namesByKey.end()) return 0;
+    const size_t removed = std::erase(found->second, hostName);
     if (found->second.empty()) namesByKey.erase(found);
+    count -= removed;
+    return removed;
   }
 };
 
@@ -86,6 +92,7 @@ class Watches {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!S_ISDIR(folderStat.st_mode) || !Ready()) return {};
     TakeNotices();
+    KeepWithinBudget();
     auto watch = byIdentity_.find({folderStat.st_dev, folderStat.st_ino});
     int wd = watch != byIdentity_.end() ? watch->second : Watch(folder, folderStat);
     if (wd < 0) return {};
@@ -106,6 +113,7 @@ class Watches {
     failed_ = false;
     folders_.clear();
     byIdentity_.clear();
+    names_ = 0;
   }
 
   std::mutex& Mutex() { return mutex_; }
@@ -148,9 +156,9 @@ class Watches {
         if (notice->mask & IN_IGNORED) {
           Forget(folder);
         } else if (notice->mask & (IN_CREATE | IN_MOVED_TO)) {
-          folder->second.Add(notice->name);
+          names_ += folder->second.Add(notice->name);
         } else if (notice->mask & (IN_DELETE | IN_MOVED_FROM)) {
-          folder->second.Remove(notice->name);
+          names_ -= folder->second.Remove(notice->name);
         }
       }
       if (emptied) return;
@@ -170,7 +178,6 @@ class Watches {
       ::close(dirFd);
       return -1;
     }
-    if (folders_.size() >= kMostWatchedFolders) GiveUpLeastUsed();
     const std::string self = "/proc/self/fd/" + std::to_string(dirFd);
     int wd = ::inotify_add_watch(fd_, self.c_str(), kNameChanges);
     DIR* dir = wd >= 0 ? ::fdopendir(dirFd) : nullptr;
@@ -189,16 +196,20 @@ class Watches {
     }
     const bool listed = errno == 0;
     ::closedir(dir);
-    if (!listed) {
+    if (!listed || kept.count > kMostKeptNames) {  // a huge folder is listed each time
       ::inotify_rm_watch(fd_, wd);
       folders_.erase(wd);
       return -1;
     }
+    names_ += kept.count;
+    kept.lastUse = ++uses_;
     byIdentity_[{kept.device, kept.inode}] = wd;
+    KeepWithinBudget();
     return wd;
   }
 
   void Forget(std::unordered_map<int, Folder>::iterator folder) {
+    names_ -= folder->second.count;
     byIdentity_.erase({folder->second.device, folder->second.inode});
     folders_.erase(folder);
   }
@@ -211,10 +222,18 @@ class Watches {
     Forget(oldest);
   }
 
+  // The folders and names kept are bounded; the least recently used go.
+  void KeepWithinBudget() {
+    while (!folders_.empty() &&
+           (folders_.size() > kMostWatchedFolders || names_ > kMostKeptNames))
+      GiveUpLeastUsed();
+  }
+
   void ForgetAll() {
     for (const auto& [wd, folder] : folders_) ::inotify_rm_watch(fd_, wd);
     folders_.clear();
     byIdentity_.clear();
+    names_ = 0;
   }
 
   static void LockForFork();
@@ -225,6 +244,7 @@ class Watches {
   int fd_ = -1;
   bool failed_ = false;
   uint64_t uses_ = 0;
+  size_t names_ = 0;  // held by all folders
   std::unordered_map<int, Folder> folders_;  // by watch
   std::map<std::pair<dev_t, ino_t>, int> byIdentity_;
 };

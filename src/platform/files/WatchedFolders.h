@@ -31,7 +31,9 @@ struct WatchedMatch {
 WatchedMatch MatchInWatchedFolder(const std::filesystem::path& folder,
                                   const struct stat& folderStat, std::string_view cp1252Name);
 
-// How many folders are kept at most; the least recently used goes first.
+// How many folders, and names in all of them, are kept at most; the least
+// recently used folder goes first. A folder of more names is never kept.
 constexpr size_t kMostWatchedFolders = 256;
+constexpr size_t kMostKeptNames = 65536;
 
 }  // namespace platform::hostnames
