@@ -33,7 +33,10 @@ WatchedMatch MatchInWatchedFolder(const std::filesystem::path& folder,
 
 // How many folders, and names in all of them, are kept at most; the least
 // recently used folder goes first. A folder of more names is never kept.
-constexpr size_t kMostWatchedFolders = 256;
+// A copy fills one folder after another, so a few folders serve it; each
+// watch more queues notices of its folder's changes to be read, and when
+// the queue overflows every watch is given up, one call each.
+constexpr size_t kMostWatchedFolders = 16;
 constexpr size_t kMostKeptNames = 65536;
 
 }  // namespace platform::hostnames
