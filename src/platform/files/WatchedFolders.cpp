@@ -123,7 +123,8 @@ class Watches {
     if (fd_ >= 0) return true;
     if (failed_) return false;
     static std::once_flag registered;
-    std::call_once(registered, [] { ::pthread_atfork(&LockForFork, &UnlockForFork, &ForkedChild); });
+    std::call_once(registered,
+                   [] { ::pthread_atfork(&LockForFork, &UnlockForFork, &ForkedChild); });
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     failed_ = fd_ < 0;
     return !failed_;
@@ -143,7 +144,8 @@ class Watches {
       }
       // A read hands over every notice that fits; one that left room for
       // the longest notice emptied the queue, and another read is spared.
-      const bool emptied = static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
+      const bool emptied =
+          static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer;
       for (char* at = buffer; at < buffer + got;) {
         const auto* notice = reinterpret_cast<const inotify_event*>(at);
         at += sizeof(inotify_event) + notice->len;
