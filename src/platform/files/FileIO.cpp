@@ -23,6 +23,14 @@ namespace {
 
 using hosterrors::RaiseForErrno;
 
+// What a Windows path names, which must exist; fails as the host's error
+// for it says.
+HostEntry ExistingEntry(std::string_view windowsPath) {
+  HostEntry entry = LookUpHostPath(windowsPath);
+  if (entry.error != 0) RaiseForErrno(entry.error, entry.path);
+  return entry;
+}
+
 // Whole-file reads hold the file in memory: description files and the
 // installed web and script files are far below this.
 constexpr off_t kLargestWholeFile = off_t{256} << 20;
@@ -35,7 +43,6 @@ constexpr off_t kLargestWholeFile = off_t{256} << 20;
 // changed in between.
 std::string ReadHostFile(const HostEntry& entry) {
   const std::filesystem::path& host = entry.path;
-  if (entry.error != 0) RaiseForErrno(entry.error, host);
   struct stat st = entry.st;
   if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
     RaiseRuntimeFailure(kPathFileAccessError);
@@ -111,7 +118,7 @@ struct LineReader::Impl {
 };
 
 LineReader::LineReader(std::string_view windowsPath) : impl_(std::make_unique<Impl>()) {
-  impl_->bytes = ReadHostFile(LookUpHostPath(windowsPath));
+  impl_->bytes = ReadHostFile(ExistingEntry(windowsPath));
 }
 
 LineReader::~LineReader() = default;
@@ -136,7 +143,7 @@ bool LineReader::AtEnd() const { return !impl_ || impl_->position >= impl_->byte
 void LineReader::Close() { impl_.reset(); }
 
 std::string ReadWholeFile(std::string_view windowsPath) {
-  return ReadHostFile(LookUpHostPath(windowsPath));
+  return ReadHostFile(ExistingEntry(windowsPath));
 }
 
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
@@ -179,10 +186,7 @@ void DeleteFile(std::string_view windowsPath) {
 }
 
 int64_t FileLength(std::string_view windowsPath) {
-  const HostEntry entry = LookUpHostPath(windowsPath);
-  const std::filesystem::path& host = entry.path;
-  if (entry.error != 0) RaiseForErrno(entry.error, host);
-  const struct stat& st = entry.st;
+  const struct stat st = ExistingEntry(windowsPath).st;
   if (S_ISDIR(st.st_mode)) RaiseRuntimeFailure(kFileNotFound);
   return static_cast<int64_t>(st.st_size);
 }
@@ -217,9 +221,8 @@ void MakeFolder(std::string_view windowsPath) {
 }
 
 uint32_t GetFileAttributes(std::string_view windowsPath) {
-  const HostEntry entry = LookUpHostPath(windowsPath);
+  const HostEntry entry = ExistingEntry(windowsPath);
   const std::filesystem::path& host = entry.path;
-  if (entry.error != 0) RaiseForErrno(entry.error, host);
   const struct stat& st = entry.st;
   uint32_t attributes = dosattrib::Read(host);
   if (S_ISDIR(st.st_mode)) {
@@ -231,9 +234,8 @@ uint32_t GetFileAttributes(std::string_view windowsPath) {
 }
 
 void SetFileAttributes(std::string_view windowsPath, uint32_t attributes) {
-  const HostEntry entry = LookUpHostPath(windowsPath);
+  const HostEntry entry = ExistingEntry(windowsPath);
   const std::filesystem::path& host = entry.path;
-  if (entry.error != 0) RaiseForErrno(entry.error, host);
   const struct stat& st = entry.st;
   // A folder's read-only bit only marks it for the shell on Windows; taking
   // its write permission would stop files being made in it, so folders keep it.
