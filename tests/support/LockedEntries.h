@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <system_error>
 
 // Sets or clears the immutable flag of a file or folder (root only).
 inline bool SetImmutable(const std::filesystem::path& entry, bool immutable) {
@@ -40,4 +41,26 @@ inline bool LockFolder(const std::filesystem::path& folder, bool lock) {
 inline bool LockFile(const std::filesystem::path& file, bool lock) {
   if (::geteuid() != 0) return false;
   return SetImmutable(file, lock);
+}
+
+// Gives back every folder and file below (and including) a folder that a test
+// locked, so that it can be removed even when the test ended before its own
+// unlock: an exception thrown past it, a failed assertion that returned.
+inline void UnlockEverythingIn(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ignored))) return;
+  const bool root = ::geteuid() == 0;
+  auto unlock = [root](const std::filesystem::directory_entry& entry) {
+    std::error_code ignored;
+    const auto status = entry.symlink_status(ignored);
+    if (root && (std::filesystem::is_directory(status) || std::filesystem::is_regular_file(status)))
+      SetImmutable(entry.path(), false);
+    if (!root && std::filesystem::is_directory(status))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+  };
+  unlock(std::filesystem::directory_entry(folder));
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+    unlock(*it);
 }
