@@ -47,8 +47,6 @@ inline bool LockFile(const std::filesystem::path& file, bool lock) {
 // locked, so that it can be removed even when the test ended before its own
 // unlock: an exception thrown past it, a failed assertion that returned.
 inline void UnlockEverythingIn(const std::filesystem::path& folder) {
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ignored))) return;
   const bool root = ::geteuid() == 0;
   auto unlock = [root](const std::filesystem::directory_entry& entry) {
     std::error_code ignored;
@@ -59,7 +57,8 @@ inline void UnlockEverythingIn(const std::filesystem::path& folder) {
       std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ignored);
   };
-  unlock(std::filesystem::directory_entry(folder));
+  std::error_code ignored;  // a folder that is gone has nothing to give back
+  unlock(std::filesystem::directory_entry(folder, ignored));
   for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
     unlock(*it);
