@@ -27,9 +27,10 @@ void PutHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> LinesOf(const std::string& bytes) {
+std::vector<std::string> LinesOf(const std::string& bytes, LineEnds ends = LineEnds::CrOrCrLf,
+                                 size_t headBytes = std::string::npos) {
   WriteWholeFile("C:\\lines.txt", bytes);
-  LineReader reader("C:\\lines.txt");
+  LineReader reader("C:\\lines.txt", ends, headBytes);
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
@@ -54,6 +55,40 @@ TEST(FilesLineReader, ALineEndsAtCrOrCrLfAndALoneLfIsOrdinary) {
   EXPECT_EQ(LinesOf("\r\r\n"), (Lines{"", ""}));
   EXPECT_EQ(LinesOf(""), Lines{});
   EXPECT_EQ(LinesOf(std::string("x\0y\r", 4)), (Lines{std::string("x\0y", 3)}));
+}
+
+// Asked for, a lone LF ends a line too; a CR LF is still one line end.
+TEST(FilesLineReader, ALoneLfEndsALineWhereAsked) {
+  TestMachine machine;
+  constexpr LineEnds kAlsoLf = LineEnds::CrCrLfOrLf;
+  EXPECT_EQ(LinesOf("a\nb\r\nc\rd", kAlsoLf), (Lines{"a", "b", "c", "d"}));
+  EXPECT_EQ(LinesOf("\n\n", kAlsoLf), (Lines{"", ""}));
+  EXPECT_EQ(LinesOf("\n\r", kAlsoLf), (Lines{"", ""}));
+  EXPECT_EQ(LinesOf("a\r\n\nb", kAlsoLf), (Lines{"a", "", "b"}));
+}
+
+// A head read returns whole lines only: the line that the bound cuts is
+// left out, also when the bound falls between a CR and its LF.
+TEST(FilesLineReader, AHeadReadStopsAtTheLastWholeLineWithinItsBound) {
+  TestMachine machine;
+  struct Case {
+    const char* bytes;
+    LineEnds ends;
+    size_t head;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"ab\r\ncd\r\nef", LineEnds::CrOrCrLf, 8, {"ab", "cd"}},
+      {"ab\r\ncd\r\nef", LineEnds::CrOrCrLf, 7, {"ab", "cd"}},  // CR read, its LF not
+      {"ab\r\ncd\r\nef", LineEnds::CrOrCrLf, 6, {"ab"}},
+      {"ab\ncd\nef", LineEnds::CrCrLfOrLf, 7, {"ab", "cd"}},
+      {"ab\ncd\nef", LineEnds::CrOrCrLf, 7, {}},  // no line end within the bound
+      {"ab\ncd", LineEnds::CrCrLfOrLf, 6, {"ab", "cd"}},  // the whole file: nothing cut
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.bytes) + " head " + std::to_string(c.head));
+    EXPECT_EQ(LinesOf(c.bytes, c.ends, c.head), c.lines);
+  }
 }
 
 TEST(FilesLineReader, OpeningFailsAsTheRuntimeDoes) {

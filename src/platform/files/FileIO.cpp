@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -35,13 +36,13 @@ HostEntry ExistingEntry(std::string_view windowsPath) {
 // installed web and script files are far below this.
 constexpr off_t kLargestWholeFile = off_t{256} << 20;
 
-// The file's bytes, or a failure. Only a regular file up to the bound above
-// is a file that can be read: a folder, a pipe (whose open would wait for a
+// The file's bytes, at most `limit` of them from its start, or a failure.
+// Only a regular file up to the bound above is a file that can be read: a folder, a pipe (whose open would wait for a
 // writer for ever) or a device (/dev/zero never ends) is not. The type is
 // looked at before the open, so no device is opened at all, and again on
 // the open file, which is opened without waiting in case the name was
 // changed in between.
-std::string ReadHostFile(const HostEntry& entry) {
+std::string ReadHostFile(const HostEntry& entry, size_t limit = std::string::npos) {
   const std::filesystem::path& host = entry.path;
   struct stat st = entry.st;
   if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
@@ -53,10 +54,10 @@ std::string ReadHostFile(const HostEntry& entry) {
     RaiseRuntimeFailure(kPathFileAccessError);
   }
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
+  bytes.reserve(std::min(static_cast<size_t>(st.st_size), limit));
   char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (bytes.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
@@ -115,10 +116,32 @@ void RewriteInPlace(const std::filesystem::path& host, std::string_view bytes) {
 struct LineReader::Impl {
   std::string bytes;
   size_t position = 0;
+  LineEnds ends = LineEnds::CrOrCrLf;
+
+  size_t NextLineEnd() const {
+    return ends == LineEnds::CrOrCrLf ? bytes.find('\r', position)
+                                      : bytes.find_first_of("\r\n", position);
+  }
 };
 
-LineReader::LineReader(std::string_view windowsPath) : impl_(std::make_unique<Impl>()) {
+LineReader::LineReader(std::string_view windowsPath, LineEnds ends)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->ends = ends;
   impl_->bytes = ReadHostFile(ExistingEntry(windowsPath));
+}
+
+LineReader::LineReader(std::string_view windowsPath, LineEnds ends, size_t headBytes)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->ends = ends;
+  const HostEntry entry = ExistingEntry(windowsPath);
+  impl_->bytes = ReadHostFile(entry, headBytes);
+  // Cut at the bound: the partial last line goes, with a CR whose LF may
+  // not have been read.
+  if (static_cast<uint64_t>(entry.st.st_size) > headBytes) {
+    const size_t lastEnd = ends == LineEnds::CrOrCrLf ? impl_->bytes.rfind('\r')
+                                                      : impl_->bytes.find_last_of("\r\n");
+    impl_->bytes.resize(lastEnd == std::string::npos ? 0 : lastEnd);
+  }
 }
 
 LineReader::~LineReader() = default;
@@ -126,7 +149,7 @@ LineReader::~LineReader() = default;
 bool LineReader::ReadLine(std::string& line) {
   if (!impl_ || impl_->position >= impl_->bytes.size()) return false;
   const std::string& bytes = impl_->bytes;
-  size_t end = bytes.find('\r', impl_->position);
+  size_t end = impl_->NextLineEnd();
   if (end == std::string::npos) {
     line.assign(bytes, impl_->position, std::string::npos);
     impl_->position = bytes.size();
@@ -134,7 +157,8 @@ bool LineReader::ReadLine(std::string& line) {
   }
   line.assign(bytes, impl_->position, end - impl_->position);
   impl_->position = end + 1;
-  if (impl_->position < bytes.size() && bytes[impl_->position] == '\n') ++impl_->position;
+  if (bytes[end] == '\r' && impl_->position < bytes.size() && bytes[impl_->position] == '\n')
+    ++impl_->position;
   return true;
 }
 

@@ -9,11 +9,21 @@
 
 namespace platform {
 
-// Reads a text file line by line. A line ends at CR or CR LF; a lone LF is an
-// ordinary character. The last line needs no line end.
+// Which bytes end a line of a text file.
+enum class LineEnds {
+  CrOrCrLf,     // CR or CR LF; a lone LF is an ordinary character
+  CrCrLfOrLf,   // also a lone LF, for files that may have been written on Linux
+};
+
+// Reads a text file line by line. By default a line ends at CR or CR LF and a
+// lone LF is an ordinary character. The last line needs no line end.
 class LineReader {
  public:
-  explicit LineReader(std::string_view windowsPath);  // fails as above
+  explicit LineReader(std::string_view windowsPath,
+                      LineEnds ends = LineEnds::CrOrCrLf);  // fails as above
+  // Reads no more than the first `headBytes` bytes of the file, whatever its
+  // size; a line that this bound cuts is not returned.
+  LineReader(std::string_view windowsPath, LineEnds ends, size_t headBytes);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
