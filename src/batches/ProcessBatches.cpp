@@ -4,6 +4,7 @@
 #include <string>
 
 #include "batches/BatchRunner.h"
+#include "descfile/KeyLookup.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -32,7 +33,7 @@ void ShowNotExecuted(const std::string& shownBatchText, const std::string& line)
 // folder both mean that the file does not exist.
 std::unique_ptr<platform::LineReader> OpenDescription(const std::string& strDescFile) {
   try {
-    return std::make_unique<platform::LineReader>(strDescFile);
+    return std::make_unique<platform::LineReader>(strDescFile, kDescriptionLineEnds);
   } catch (const platform::Failure& failure) {
     const std::string heading = std::string("[Batches] Section not processed!") + CR + CR;
     if (failure.Number() == platform::kFileNotFound ||

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "descfile/EntryParsers.h"
+#include "descfile/KeyLookup.h"
 #include "descfile/MissingSection.h"
 #include "descfile/RegistrationState.h"
 #include "platform/files/FileIO.h"
@@ -34,7 +35,7 @@ bool frmInstaller::ReadSetupOptions(const std::string& StrSection,
                                     const std::optional<std::string>& /*StrKey*/) {
   const std::string header = "[" + platform::LCase(StrSection) + "]";
 
-  platform::LineReader file(DescriptionFile.Text());
+  platform::LineReader file(DescriptionFile.Text(), kDescriptionLineEnds);
   std::string line;
 
   // Header search. Lines are taken as read: a comment that mentions the

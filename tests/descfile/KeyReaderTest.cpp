@@ -57,7 +57,12 @@ TEST_F(KeyReaderTest, ReadsTheFirstMatchingLineOfTheFirstHeader) {
       {"section with blanks in its name",
        "[appearance]\r\n[Server Name Replacee]\r\nreplacee = SERVERNAME\r\n", "Server Name Replacee",
        "replacee", "SERVERNAME"},
-      {"LF alone is no line end", "[appearance]\nversion = 3\n", "appearance", "version", ""},
+      // Description files written on Linux end their lines in LF alone.
+      {"LF alone ends a line", "[appearance]\nversion = 3\n", "appearance", "version", "3"},
+      {"LF and CR LF mixed", "[appearance]\nsetuptitle = T\r\nversion = 4\n[Batches]\n",
+       "appearance", "version", "4"},
+      {"LF ends the section before a header", "[appearance]\ntitle = x\n[other]\nversion = 3\n",
+       "appearance", "version", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -156,8 +156,6 @@ TEST_F(SectionWalkerTest, EmptySectionsRegisterNothing) {
   const std::pair<const char*, std::string> files[] = {
       {"ODBC SQL Registrants", "[ODBC SQL Registrants]\r\n; only comments\r\n1:DSN AppSQL\r\n"},
       {"ODBC Access Registrants", "[ODBC Access Registrants]\r\n[Virtual Aliases]\r\n"},
-      // Lines end in LF alone: the whole file is the header line.
-      {"ODBC SQL Registrants", "[ODBC SQL Registrants]\n" + SQLSlot(1, "LfOnly")},
   };
   for (const auto& [section, bytes] : files) {
     SCOPED_TRACE(bytes);
@@ -166,7 +164,20 @@ TEST_F(SectionWalkerTest, EmptySectionsRegisterNothing) {
   }
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(HiveValue(kOdbcList, "AppSQL"), std::nullopt);
-  EXPECT_EQ(HiveValue(kOdbcList, "LfOnly"), std::nullopt);
+}
+
+// A description file written on Linux: every line ends in LF alone.
+TEST_F(SectionWalkerTest, LinesEndingInLineFeedsAloneAreReadAsWithCrLf) {
+  std::string file = "; written on Linux\r\n[ODBC SQL Registrants]\r\n" + SQLSlot(1, "LfOnly") +
+                     "[Virtual Aliases]\r\n1:DSN = NotThisOne\r\n";
+  for (size_t at = file.find("\r\n"); at != std::string::npos; at = file.find("\r\n", at))
+    file.erase(at, 1);
+  UseFile(file);
+  EXPECT_FALSE(Walk("ODBC SQL Registrants"));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(HiveValue(kOdbcList, "LfOnly"), "SQL Server");
+  EXPECT_EQ(HiveValue(kOdbc + "LfOnly", "Database"), "AppDB");
+  EXPECT_EQ(HiveValue(kOdbcList, "NotThisOne"), std::nullopt);
 }
 
 TEST_F(SectionWalkerTest, RefusedEntryEndsTheProgramAndRegistersNothingOfItsTable) {
