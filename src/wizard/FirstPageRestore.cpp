@@ -1,8 +1,9 @@
 // Bringing the first page back, its destination box filled again from the
 // description file.
+#include <optional>
 #include <string>
 
-#include "platform/runtime/Failure.h"
+#include "descfile/KeyLookup.h"
 #include "wizard/Visibility.h"
 #include "wizard/frmInstaller.h"
 
@@ -13,18 +14,14 @@ void frmInstaller::RestoreEm() {
   InstallFolder.SetPasswordChar('\0');
   InstallFolder.SetVisible(true);
   // The first page must come back even while the description-file box names
-  // no readable file (it may just have been emptied or mistyped), so that the
-  // user can correct it: the destination box is then emptied, and the next
-  // Next reports the blank folder. A file without [appearance] still ends the
-  // program inside the key reader.
-  std::string destination;
-  try {
-    destination = SetAppearance("Appearance", "DestDrive");
-    destination += SetAppearance("Appearance", "DestPath");
-  } catch (const platform::Failure&) {
-    destination.clear();
-  }
-  InstallFolder.SetText(destination);
+  // a file that cannot serve (it may just have been emptied, mistyped, or
+  // refused by the first page's check), so that the user can correct it: the
+  // destination box is then emptied, and the next Next reports the blank
+  // folder.
+  const std::string path = DescriptionFile.Text();
+  const std::optional<std::string> drive = KeyIfFileServes(path, "Appearance", "DestDrive");
+  const std::optional<std::string> folder = KeyIfFileServes(path, "Appearance", "DestPath");
+  InstallFolder.SetText(drive && folder ? *drive + *folder : std::string());
   BrowseBtn1.SetVisible(true);
   DescriptionFile.SetVisible(true);
   BrowseBtn2.SetVisible(true);

@@ -3,9 +3,11 @@
 // in the loop of NextStep, never in a call nested inside the step before, so
 // the actions, and a step run again after a failure, do not deepen the stack.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "batches/BatchRunner.h"
+#include "descfile/KeyLookup.h"
 #include "lister/SetupState.h"
 #include "registration/RegistryFailures.h"
 #include "wizard/frmInstaller.h"
@@ -143,6 +145,14 @@ void frmInstaller::RunStepRow() {
       }
       if (!DescriptionFile.Text().empty()) {
         DescriptionFile.SetText(DescriptionFile.Text());
+        // A file that cannot serve is refused here, before the pages, not by
+        // the copy after all of them.
+        const std::string path = DescriptionFile.Text();
+        if (const std::optional<std::string> fault = DescriptionFileFault(path)) {
+          platform::MsgBox("The Description File " + path + " " + *fault);
+          failed = true;
+          RunBackHandling();
+        }
       } else {
         platform::MsgBox("The Description File field cannot be blank.");
         failed = true;

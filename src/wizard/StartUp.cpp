@@ -1,11 +1,21 @@
 // The start-up road of the main window: the Load handling, InitSetup and
 // ApplyAppearance bring up the first page from the description file; the
 // Change handling of DescriptionFile reads the heading and version again.
+#include <cstddef>
+#include <optional>
 #include <string>
 
+#include "descfile/KeyLookup.h"
 #include "platform/files/Paths.h"
-#include "platform/runtime/Failure.h"
 #include "wizard/frmInstaller.h"
+
+namespace {
+
+// What the heading may come from while the user types: description files are
+// a few kilobytes, with [appearance] at their top.
+constexpr size_t kHeadReadWhileTyping = size_t{64} << 10;
+
+}  // namespace
 
 void frmInstaller::Form_Load() {
   UpdateStatus("Initializing Setup Options", 1);
@@ -29,7 +39,10 @@ void frmInstaller::ApplyAppearance() {
   // Each read opens the file the box names at that moment, so after the
   // first one the rest come from the file that descfile points to.
   DescriptionFile.SetText(folder + "\\" + SetAppearance("appearance", "descfile"));
-  LoadPictureFile(folder + "\\" + SetAppearance("appearance", "BkgroundBitMap"));
+  // Every key is optional: with no picture named the window keeps its plain
+  // background. A picture named that cannot be loaded still ends the program.
+  const std::string picture = SetAppearance("appearance", "BkgroundBitMap");
+  if (!picture.empty()) LoadPictureFile(folder + "\\" + picture);
   SetupTitle.SetCaption(SetAppearance("appearance", "setuptitle"));
   VersionText.SetCaption("Version " + SetAppearance("appearance", "version"));
   std::string destination = SetAppearance("appearance", "destdrive");
@@ -38,20 +51,19 @@ void frmInstaller::ApplyAppearance() {
 }
 
 void frmInstaller::DescriptionFile_Change() {
-  // While the box names no readable file (a path half typed, a folder, an
-  // empty box) the heading and version keep what the last readable
-  // description file gave, so the window does not flicker with every
-  // keystroke; the next reader that needs the file meets the failure and
-  // handles it in its own way. A readable file without [appearance] still
-  // ends the program inside the key reader.
-  std::string title;
-  std::string version;
-  try {
-    title = SetAppearance("appearance", "setuptitle");
-    version = SetAppearance("appearance", "version");
-  } catch (const platform::Failure&) {
-    return;
-  }
-  SetupTitle.SetCaption(title);
-  VersionText.SetCaption(version);
+  // Runs at every keystroke in the box. While the box names a file that
+  // cannot serve (a path half typed, a folder, a pipe, a file without
+  // [appearance]) the heading and version keep what the last file that could
+  // serve gave, so the window neither flickers nor ends; the first page's
+  // check refuses such a file when the user goes on. Only the head of the
+  // file is read, so a large file does not hold the window at each keystroke.
+  const std::string path = DescriptionFile.Text();
+  const std::optional<std::string> title =
+      KeyIfFileServes(path, "appearance", "setuptitle", kHeadReadWhileTyping);
+  if (!title) return;
+  const std::optional<std::string> version =
+      KeyIfFileServes(path, "appearance", "version", kHeadReadWhileTyping);
+  if (!version) return;
+  SetupTitle.SetCaption(*title);
+  VersionText.SetCaption(*version);
 }

@@ -19,6 +19,7 @@
 #include "support/CatalogueQuery.h"
 #include "support/HostFiles.h"
 #include "support/PasswordPrompt.h"
+#include "support/PipeWithoutWriter.h"
 #include "support/RegistryReadBack.h"
 
 namespace {
@@ -561,6 +562,62 @@ TEST_F(Installation, EmptyBoxesOnTheFirstPageAreNamedAndTheFirstPageComesBack) {
   EXPECT_EQ(form->iStep, 0);
   EXPECT_FALSE(form->iCheckFailed);
   EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+}
+
+// A description file that cannot serve is named when the user leaves the
+// first page, which comes back so that another can be chosen; nothing ends.
+TEST_F(Installation, ADescriptionFileThatCannotServeIsRefusedOnTheFirstPage) {
+  WriteKitFile("empty.cfg", "");
+  WriteKitFile("plain.txt", "[Batches]\nsetup.bat, 0\n");
+  PipeWithoutWriter pipe(KitPath("pipe.cfg"));
+  ASSERT_TRUE(pipe.Made());
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Kit\\Site", "C:\\Kit\\Site cannot be read: Path/File access error."},
+      {"C:\\Kit\\pipe.cfg", "C:\\Kit\\pipe.cfg cannot be read: Path/File access error."},
+      {"C:\\Kit\\missing.cfg", "C:\\Kit\\missing.cfg cannot be read: File not found."},
+      {"C:\\Kit\\empty.cfg", "C:\\Kit\\empty.cfg is empty."},
+      {"C:\\Kit\\plain.txt", "C:\\Kit\\plain.txt holds no [appearance] section."},
+  };
+  for (const auto& [path, named] : cases) {
+    SCOPED_TRACE(path);
+    const size_t before = ui.MessageBoxes().size();
+    ui.QueueType(form->DescriptionFile, path);
+    Next();
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
+    EXPECT_EQ(ui.MessageBoxes().back().text, std::string("The Description File ") + named);
+    EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
+    EXPECT_EQ(form->iStep, 0);
+    EXPECT_TRUE(form->iCheckFailed);
+    EXPECT_TRUE(form->DescriptionFile.Visible());
+    EXPECT_EQ(form->DescriptionFile.Text(), path);
+    EXPECT_EQ(form->InstallFolder.Text(), "");
+    form->InstallFolder.SetText("C:\\WebApp");
+  }
+  EXPECT_FALSE(pipe.ReaderWaited());
+  // A file that serves goes on to the prerequisites notice.
+  ui.QueueType(form->DescriptionFile, "C:\\Kit\\setup.cfg");
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(form->iCheckFailed);
+  EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+}
+
+// A description file written on Linux installs its source tree, not the
+// program's folder.
+TEST_F(Installation, ADescriptionFileWithLineFeedsAloneInstallsItsSourceTree) {
+  std::string setup = ReadHostFile(KitPath("setup.cfg"));
+  for (size_t at = setup.find('\r'); at != std::string::npos; at = setup.find('\r', at))
+    setup.erase(at, 1);
+  WriteKitFile("setup.cfg", setup, true);
+  ToStopIISNotice(kSaPassword);
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(Split().copying, kKitFiles);
+  EXPECT_FALSE(fs::exists(platform::HostPath("C:\\WebApp\\setup.cfg")));
+  EXPECT_EQ(CatalogueQuery("SELECT database FROM loads"), "AppDB\n");
 }
 
 TEST_F(Installation, HelpAfterFailedChecksAlternatesBetweenNoteAndInstructions) {

@@ -8,6 +8,7 @@
 #include "descfile/RegistrationState.h"
 #include "platform/files/Paths.h"
 #include "support/ControlPlaces.h"
+#include "support/HostFiles.h"
 #include "support/PipeWithoutWriter.h"
 
 namespace {
@@ -111,6 +112,42 @@ TEST_F(Start, MissingKeysReadAsEmptyTexts) {
   EXPECT_TRUE(MessageTexts().empty());
 }
 
+// Description files written on Linux, their lines ending in LF alone, give
+// the window what the same files with CR LF give.
+TEST_F(Start, LineFeedsAloneEndLinesAsCrLfDoes) {
+  std::string setup = ReadHostFile(KitPath("setup.cfg"));
+  for (size_t at = setup.find('\r'); at != std::string::npos; at = setup.find('\r', at))
+    setup.erase(at, 1);
+  WriteKitFile("setup.cfg", setup, true);
+  WriteKitFile("default.cfg", "[appearance]\ndescfile = setup.cfg\n", true);
+  EXPECT_FALSE(StartAndRun());
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
+  EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
+  EXPECT_EQ(form->PicturePath(), KitPath("setup.bmp"));
+}
+
+// Every key of [appearance] is optional: without a picture named the window
+// has none, and starts.
+class NoPicture : public WizardTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoPicture, NamedMeansNoPictureAndNoMessage) {
+  WriteKitFile("setup.cfg", std::string("[appearance]\n") + GetParam() +
+                                "setuptitle = T\nversion = 1\n[Batches]\n");
+  EXPECT_FALSE(StartAndRun());
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(form->PicturePath(), "");
+  EXPECT_EQ(form->SetupTitle.Caption(), "T");
+  EXPECT_EQ(form->VersionText.Caption(), "Version 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NoPicture, ::testing::Values("", "BkgroundBitMap =\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param ? "ValueEmpty" : "KeyMissing");
+                         });
+
 // Description files and pictures that the start-up cannot use: each ends the
 // program after one message box, and none is a crash.
 struct BadStart {
@@ -150,10 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{"EmptyDefaultCfg", "", false, nullptr, nullptr, kNoAppearance},
                       BadStart{"DefaultCfgWithoutAppearance", "[Batches]\nsetup.bat, 0\n", false,
                                nullptr, nullptr, kNoAppearance},
-                      // One single line: the section is found but no key in it, so the box
-                      // names the program's folder itself and the next read fails there.
-                      BadStart{"LineFeedsOnly", "[appearance]\ndescfile = setup.cfg\n", true,
-                               nullptr, nullptr, "Path/File access error"},
                       BadStart{"DescfileNamesAFolder", "[appearance]\ndescfile = Site\n", false,
                                nullptr, nullptr, "Path/File access error"},
                       BadStart{"DescfileNamesNoFile", "[appearance]\ndescfile = other.cfg\n", false,
@@ -163,8 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadStart{"PictureMissing", "[appearance]\ndescfile = setup.cfg\n", false,
                                "[appearance]\nBkgroundBitMap = none.bmp\n", nullptr,
                                "File not found"},
-                      BadStart{"PictureKeyMissing", "[appearance]\ndescfile = setup.cfg\n", false,
-                               "[appearance]\nsetuptitle = T\n", nullptr, "File not found"},
                       BadStart{"PictureBroken", "[appearance]\ndescfile = setup.cfg\n", false,
                                nullptr, "BM this is no picture", "Invalid picture"}),
     [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
@@ -223,12 +254,36 @@ TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
   EXPECT_FALSE(pipe.ReaderWaited());
 }
 
-TEST_F(DescriptionFileChange, AReadableFileWithoutAppearanceEndsTheProgram) {
+// A readable file that cannot serve (empty, or without [appearance]) is
+// passed over as an unreadable one is: the user may still be typing.
+TEST_F(DescriptionFileChange, AReadableFileThatCannotServeIsPassedOver) {
   WriteKitFile("plain.txt", "nothing here\n");
+  WriteKitFile("empty.cfg", "");
   StartAndRun();
-  ui.QueueType(form->DescriptionFile, "C:\\Kit\\plain.txt");
-  EXPECT_TRUE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoAppearance});
+  for (const char* text : {"C:\\Kit\\plain.txt", "C:\\Kit\\empty.cfg"})
+    ui.QueueType(form->DescriptionFile, text);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
+  EXPECT_TRUE(MessageTexts().empty());
+}
+
+// A keystroke reads no more than the head of the file named, however large:
+// [appearance] behind a megabyte is not seen, [appearance] before it is.
+TEST_F(DescriptionFileChange, AKeystrokeReadsOnlyTheHeadOfALargeFile) {
+  std::string padding;
+  while (padding.size() < (size_t{1} << 20)) padding += "; a long list of entries\n";
+  WriteKitFile("late.cfg", padding + "[appearance]\nsetuptitle = Late\nversion = 9\n");
+  WriteKitFile("early.cfg", "[appearance]\nsetuptitle = Early\nversion = 8\n[Batches]\n" + padding);
+  StartAndRun();
+  ui.QueueType(form->DescriptionFile, "C:\\Kit\\late.cfg");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
+  ui.QueueType(form->DescriptionFile, "C:\\Kit\\early.cfg");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->SetupTitle.Caption(), "Early");
+  EXPECT_EQ(form->VersionText.Caption(), "8");
+  EXPECT_TRUE(MessageTexts().empty());
 }
 
 // The status line.
