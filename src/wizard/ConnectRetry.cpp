@@ -1,7 +1,8 @@
 // After a failed connection the installation waits at step 8 for the user:
 // Next asks for the SQL password (the same one tries again, for a server
-// started meanwhile; another one mends a mistyped password), Exit leaves.
-// Nothing before step 8 runs again, so the copy is not repeated.
+// started meanwhile; another one mends a mistyped password), Back leads to
+// the login page to mend a mistyped login, Exit leaves. The copy is not
+// repeated: the confirmation of the password goes straight to step 8.
 #include <string>
 
 #include "dialogs/frmGetPassword.h"
@@ -15,14 +16,14 @@ constexpr char CR = '\r';
 const std::string kConnectRetryText =
     std::string("Could not connect to SQL Server.") + CR + CR +
     "If SQL Server is stopped, start it. Then click on 'Next' to enter the SQL password and try "
-    "again, or on 'Exit' to leave setup.";
+    "again, on 'Back' to correct the login, or on 'Exit' to leave setup.";
 
 }  // namespace
 
 void frmInstaller::ShowConnectRetryPage() {
   Label1.SetCaption(kConnectRetryText);
-  // Back would lead to the stop-IIS notice and so to the copy again.
-  BackBtn.SetVisible(false);
+  // Back leads to the login page, not to the stop-IIS notice and the copy.
+  BackBtn.SetVisible(true);
   NextBtn.SetVisible(true);
   NextBtn.SetFocus();  // Enter asks for the password, as Next goes on from every page
   UpdateStatus("SQL Server connection failed", 0);  // the percentage stays

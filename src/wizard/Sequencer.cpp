@@ -44,6 +44,9 @@ constexpr StepRow kStepTable[] = {
     {nullptr, 0, nullptr, false},                                                        // 15
 };
 constexpr int16_t kLastStep = 15;
+// The step number while the page after a failed connection waits: step 8
+// lowered it, so that Next runs step 8 again.
+constexpr int16_t kConnectRetryStep = 7;
 static_assert(std::size(kStepTable) == kLastStep + 1, "one row per step");
 
 const std::string kCompletion = std::string(
@@ -73,9 +76,9 @@ class RunningStep {
 // double click on Next.
 void frmInstaller::NextBtn_Click() {
   if (stepRunning_) return;
-  // After a failed connection Next asks for the password before step 8 runs
-  // again; a dismissed prompt leaves the page waiting as it was.
-  if (iConnectFailed && !AskPasswordForRetry()) return;
+  // On the page after a failed connection Next asks for the password before
+  // step 8 runs again; a dismissed prompt leaves the page waiting as it was.
+  if (iConnectFailed && iStep == kConnectRetryStep && !AskPasswordForRetry()) return;
   RunNextHandling();
 }
 
@@ -88,6 +91,11 @@ void frmInstaller::RunNextHandling() {
   const bool fromFirstPage = iAtStart;
   if (iAtStart || iCheckFailed) {
     iStep = 0;
+  } else if (iConnectFailed && iStep == 5) {
+    // The login and password pages again after a failed connection: their
+    // confirmation goes straight to the connection. The stop-IIS notice was
+    // read and the files are copied.
+    iStep = 8;
   } else {
     iStep = static_cast<int16_t>(iStep + 1);
   }
@@ -96,6 +104,20 @@ void frmInstaller::RunNextHandling() {
 }
 
 void frmInstaller::RunBackHandling() {
+  if (iConnectFailed && iStep == kConnectRetryStep) {
+    // From the page after a failed connection to the login page, to correct
+    // the login; nothing before it runs again.
+    iStep = 2;
+    NextStep();
+    return;
+  }
+  if (iConnectFailed && iStep <= 2) {
+    // The first page lies behind the copy: Back leads to the page it came from.
+    InstallFolder.SetVisible(false);
+    iStep = kConnectRetryStep;
+    ShowConnectRetryPage();
+    return;
+  }
   if (iStep <= 2) {
     BackBtn.SetVisible(false);
     iStep = 0;
@@ -188,9 +210,11 @@ void frmInstaller::RunStepRow() {
       StepFileCopy1();
       break;
     case 8:
-      // Next shows only while a failed connection waits; the attempt runs
-      // without it, as every action does.
+      // Next and Back show only while a failed connection waits, and Back on
+      // the password confirmation when the pages were run again; the attempt
+      // runs without them, as every action does.
       NextBtn.SetVisible(false);
+      BackBtn.SetVisible(false);
       StepSQLConnect();
       break;
     case 9:

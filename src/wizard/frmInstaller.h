@@ -61,7 +61,8 @@ class frmInstaller : public platform::Form {
   std::string sInstallFolder;
   std::shared_ptr<platform::SQLServer> oSQLServer;  // created on first use
   // True while the last run of step 8 could not connect: the sequencer then
-  // waits at step 8 until Next asks for the password and tries again.
+  // waits at step 8 until Next asks for the password and tries again, or Back
+  // runs the login and password pages again, whose end tries again.
   bool iConnectFailed = false;
 
   // --- Start-up, status line, browse buttons (wizard/) ----------------------

@@ -95,15 +95,17 @@ class Installation : public SaPasswordSetting, public WizardTest {
     }));
   }
 
-  // The page after a failed connection: Next to try again, Back hidden, and
-  // the connection not under way.
+  // The page after a failed connection: Next to try again, Back to correct
+  // the login, and the connection not under way.
   void ExpectWaitingForTheUser() const {
     EXPECT_EQ(form->iStep, 7);
     EXPECT_TRUE(form->NextBtn.Visible());
-    EXPECT_FALSE(form->BackBtn.Visible());
+    EXPECT_TRUE(form->BackBtn.Visible());
+    EXPECT_FALSE(form->InstallFolder.Visible());
     EXPECT_EQ(form->Label1.Caption(),
               "Could not connect to SQL Server.\r\rIf SQL Server is stopped, start it. Then click "
-              "on 'Next' to enter the SQL password and try again, or on 'Exit' to leave setup.");
+              "on 'Next' to enter the SQL password and try again, on 'Back' to correct the login, "
+              "or on 'Exit' to leave setup.");
     EXPECT_EQ(form->Label8.Caption(), "SQL Server connection failed");
   }
 
@@ -343,6 +345,62 @@ TEST_F(Installation, AMistypedPasswordIsCorrectedAtThePromptAndTheInstallationCo
     EXPECT_EQ(c.text.find(kSaPassword), std::string::npos) << c.control;
     EXPECT_EQ(c.text.find("wrong"), std::string::npos) << c.control;
   }
+}
+
+// A mistyped login is corrected through Back: the login and password pages
+// come again, Back from the login page returns to the waiting page, and the
+// password's confirmation tries again at once. Neither the stop-IIS notice
+// nor the copy comes again.
+TEST_F(Installation, AMistypedLoginIsCorrectedThroughBackWithoutCopyingAgain) {
+  Next();  // the prerequisites notice
+  Next();  // the login page
+  Type("sx");
+  Next();  // the login confirmation
+  Next();  // the password page
+  Type(kSaPassword);
+  Next();  // the password confirmation
+  Next();  // the stop-IIS notice
+  Next();  // the copy, and the connection fails
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(SetupState.sSQLLogin, "sx");
+  ExpectWaitingForTheUser();
+
+  Back();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 2);
+  EXPECT_EQ(form->Label1.Caption().rfind("SQL Login Name\r\r", 0), 0u);
+  EXPECT_TRUE(form->InstallFolder.Visible());
+  EXPECT_EQ(form->InstallFolder.PasswordChar(), '\0');
+  EXPECT_TRUE(form->BackBtn.Visible());
+  Back();  // the first page lies behind the copy: Back leads to the waiting page
+  EXPECT_FALSE(Run());
+  ExpectWaitingForTheUser();
+
+  Back();
+  Type("sa");
+  Next();  // the login confirmation
+  ui.QueueAction([&] { EXPECT_EQ(form->Label1.Caption().find("\r\rsa\r\r"), 19u); });
+  Next();  // the password page
+  Type(kSaPassword);
+  Next();  // the password confirmation
+  ui.QueueAction([&] { EXPECT_EQ(form->iStep, 5); });
+  Next();  // the connection, and on to the end
+  EXPECT_FALSE(Run());
+
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_FALSE(form->BackBtn.Visible());
+  EXPECT_EQ(SetupState.sSQLLogin, "sa");
+  EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
+  EXPECT_EQ(CopyStatusTexts(), kKitFiles.size());
+  EXPECT_EQ(std::count_if(ui.Captions().begin(), ui.Captions().end(),
+                          [](const auto& c) { return c.text.rfind("Stop IIS", 0) == 0; }),
+            1);
+  EXPECT_EQ(ReadHostFile(platform::HostPath("C:\\WebApp\\Scripts\\args.txt")),
+            "C:\\Kit\\Site\nC:\\WebApp\nsa\n" + std::to_string(sizeof kSaPassword - 1) +
+                "\nfull\n");
 }
 
 // The same at the keyboard alone: Enter on each page's focused button, the
