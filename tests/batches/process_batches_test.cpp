@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"CommentAfter", "[Batches] ; batch files\r\nrecord.bat,0,a\r\n", false, {}},
         HeaderCase{"BlanksInside", "[ Batches ]\r\nrecord.bat,0,a\r\n", false, {}},
         // A description file written on Linux.
-        HeaderCase{"LineFeedsOnly", "[appearance]\n[Batches]\nrecord.bat,0,a\n[x]\nrecord.bat,0,b\n",
-                   true, {"record.bat [a]"}},
+        HeaderCase{"LineFeedsOnly",
+                   "[appearance]\n[Batches]\nrecord.bat,0,a\n[x]\nrecord.bat,0,b\n", true,
+                   {"record.bat [a]"}},
         HeaderCase{"CapitalsAndBlanksAround", "  [BATCHES]  \r\nrecord.bat,0,a\r\n", true,
                    {"record.bat [a]"}},
         HeaderCase{"OnTheLastLine", "[appearance]\r\n[batches]", true, {}}),

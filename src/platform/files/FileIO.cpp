@@ -37,11 +37,11 @@ HostEntry ExistingEntry(std::string_view windowsPath) {
 constexpr off_t kLargestWholeFile = off_t{256} << 20;
 
 // The file's bytes, at most `limit` of them from its start, or a failure.
-// Only a regular file up to the bound above is a file that can be read: a folder, a pipe (whose open would wait for a
-// writer for ever) or a device (/dev/zero never ends) is not. The type is
-// looked at before the open, so no device is opened at all, and again on
-// the open file, which is opened without waiting in case the name was
-// changed in between.
+// Only a regular file up to the bound above is a file that can be read: a
+// folder, a pipe (whose open would wait for a writer for ever) or a device
+// (/dev/zero never ends) is not. The type is looked at before the open, so
+// no device is opened at all, and again on the open file, which is opened
+// without waiting in case the name was changed in between.
 std::string ReadHostFile(const HostEntry& entry, size_t limit = std::string::npos) {
   const std::filesystem::path& host = entry.path;
   struct stat st = entry.st;
