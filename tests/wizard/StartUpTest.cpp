@@ -29,7 +29,7 @@ TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
   EXPECT_TRUE(form->iAtStart);
   EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "Not In Use");
   EXPECT_EQ(RegistrationState.VirtualAliasTable[100].Alias, "Not In Use");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 
   for (const auto& control : form->Controls()) {
     bool hidden = control->Name() == "BackBtn" || control->Name() == "Shape3";
@@ -108,7 +108,7 @@ TEST_F(Start, MissingKeysReadAsEmptyTexts) {
   EXPECT_EQ(form->SetupTitle.Caption(), "");
   EXPECT_EQ(form->VersionText.Caption(), "Version ");
   EXPECT_EQ(form->InstallFolder.Text(), "\\WebApp");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 // Description files and pictures that the start-up cannot use: each ends the
@@ -137,7 +137,7 @@ TEST_P(StartFails, WithOneMessageAndTheEndOfTheProgram) {
   if (c.picture != nullptr) WriteKitFile("setup.bmp", c.picture, true);
 
   EXPECT_TRUE(StartAndRun());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{c.message});
   EXPECT_EQ(ui.MessageBoxes().at(0).title, "VELMORA");
 }
 
@@ -176,7 +176,7 @@ TEST_F(Start, APipeNamedByDescfileEndsTheProgramAsAFileThatCannotBeRead) {
   PipeWithoutWriter pipe(KitPath("pipe.cfg"));
   ASSERT_TRUE(pipe.Made());
   EXPECT_TRUE(StartAndRun());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Path/File access error"});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Path/File access error"});
   EXPECT_FALSE(pipe.ReaderWaited());
 }
 
@@ -195,7 +195,7 @@ TEST_F(DescriptionFileChange, RereadsHeadingAndBareVersionFromEachReadableFile) 
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Other Product");
   EXPECT_EQ(form->VersionText.Caption(), "4.1");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   // The default destination is not read again.
   EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
 }
@@ -208,7 +208,7 @@ TEST_F(DescriptionFileChange, KeepsTheLastHeadingWhileTheBoxNamesNoReadableFile)
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
   EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
@@ -219,7 +219,7 @@ TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
     ui.QueueType(form->DescriptionFile, text);
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_FALSE(pipe.ReaderWaited());
 }
 
@@ -228,7 +228,7 @@ TEST_F(DescriptionFileChange, AReadableFileWithoutAppearanceEndsTheProgram) {
   StartAndRun();
   ui.QueueType(form->DescriptionFile, "C:\\Kit\\plain.txt");
   EXPECT_TRUE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kNoAppearance});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kNoAppearance});
 }
 
 // The status line.
