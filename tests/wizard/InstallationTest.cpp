@@ -507,22 +507,24 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"PrerequisitesNotice", 1, 0, kFirstPage, true, false, true, "C:\\WebApp", '\0',
                  "", ""},
         BackCase{"LoginPage", 2, 0, kFirstPage, true, false, true, "C:\\WebApp", '\0', "", ""},
-        BackCase{"LoginConfirmation", 3, 2, kLoginPage, false, true, false, "SA", '\0', "", ""},
+        // The login typed stays recorded; the box shows SA again.
+        BackCase{"LoginConfirmation", 3, 2, kLoginPage, false, true, false, "SA", '\0', "admin",
+                 ""},
         // The login SA is recorded and confirmed again.
         BackCase{"PasswordPage", 4, 3,
                  "The login name is :\r\rSA\r\r  If this is not correct, please select 'Back' "
                  "button.",
-                 false, true, false, "", '\0', "SA", ""},
+                 false, true, false, "SA", '\0', "SA", ""},
         // The password page, its box empty.
         BackCase{"PasswordConfirmation", 5, 4,
                  "SQL Password\r\rPlease enter your SQL system administrator (SA) password for "
                  "machine WEB01:",
-                 false, true, false, "", '*', "SA", ""},
+                 false, true, false, "", '*', "admin", "secret"},
         // The password still in the box, confirmed again.
         BackCase{"StopIISNotice", 6, 5,
                  "The password is :\r\r******\r\r  If this is not correct, please select the "
                  "'Back' button.",
-                 false, true, false, "secret", '*', "SA", "secret"}),
+                 false, true, false, "secret", '*', "admin", "secret"}),
     [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Installation, NextAfterBackFromTheStopIISNoticeShowsItAgain) {
