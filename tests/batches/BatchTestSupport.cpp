@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/process/Process.h"
+#include "support/BoundedWait.h"
 
 namespace fs = std::filesystem;
 
@@ -21,11 +22,10 @@ void BatchTest::SetUp() {
 
 void BatchTest::LetBatchesEnd() {
   OpenGate();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (FindWindowA("ConsoleWindowClass", nullptr) != nullptr &&
-         std::chrono::steady_clock::now() < deadline) {
-    platform::WaitForConsoleChange(100);
-  }
+  EXPECT_TRUE(WaitUntil(
+      "every batch's console window to close",
+      [] { return FindWindowA("ConsoleWindowClass", nullptr) == nullptr; },
+      std::chrono::seconds(30), [] { platform::WaitForConsoleChange(100); }));
 }
 
 void BatchTest::WriteDescription(const std::string& bytes) {
@@ -39,12 +39,6 @@ std::vector<std::string> BatchTest::LogLines() const {
   std::ifstream in(log_);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::vector<std::string> BatchTest::Messages() const {
-  std::vector<std::string> texts;
-  for (const auto& box : backend_->MessageBoxes()) texts.push_back(box.text);
-  return texts;
 }
 
 std::string LineRejected(const std::string& line) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/MessageBoxTexts.h"
 #include "support/TestMachine.h"
 
 class BatchTest : public ::testing::Test {
@@ -26,8 +27,6 @@ class BatchTest : public ::testing::Test {
   void OpenGate();
   // The lines the fixture batches recorded, in order.
   std::vector<std::string> LogLines() const;
-  // The texts of the message boxes shown, in order.
-  std::vector<std::string> Messages() const;
 
   TestMachine machine_;
   platform::ScriptedBackend* backend_ = nullptr;
@@ -35,7 +34,7 @@ class BatchTest : public ::testing::Test {
   std::filesystem::path gate_;
 };
 
-// The texts given, as a list to compare with LogLines() or Messages().
+// The texts given, as a list to compare with LogLines() or MessageBoxTexts().
 template <class... Texts>
 std::vector<std::string> Lines(const Texts&... texts) {
   return std::vector<std::string>{std::string(texts)...};

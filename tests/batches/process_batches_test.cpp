@@ -45,7 +45,7 @@ TEST_F(ProcessBatchesTest, RunsEachLineInOrderAndReportsEveryBadLine) {
   EXPECT_EQ(LogLines(),
               Lines("record.bat [C:\\Program\\Site] [C:\\Dest] [sa] [admin] [secret1 ]",
                           "Nested.bat [x] [y]", "record.bat"));
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(MessageBoxTexts(*backend_),
               Lines(LineRejected("\t;tab first, so no comment"), LineRejected("nocomma"),
                           LineRejected("a,b,c,d"), LineRejected("record.bat,2"),
                           LineRejected("record.bat,01"), LineRejected("record.bat,"),
@@ -68,7 +68,7 @@ TEST_F(ProcessBatchesTest, DestinationAsTypedAndEmptyPassword) {
   // The batch path is trimmed; the second setup value keeps what was typed,
   // and the empty password arrives as an empty argument.
   EXPECT_EQ(LogLines(), Lines("record.bat [C:\\Src] [C:\\Dest\\] [sa] [] [last]"));
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(MessageBoxTexts(*backend_),
               Lines(NotExecuted("C:\\Dest\\\\missing.bat C:\\Src  C:\\Dest\\  sa \"\"",
                                       "missing.bat,1")));
 }
@@ -83,7 +83,20 @@ TEST_F(ProcessBatchesTest, DestinationWithABlankRunsItsBatches) {
   // The setup values still split at their blanks, as every argument does.
   EXPECT_EQ(LogLines(),
             Lines("record.bat [C:\\Src] [C:\\Velmora] [Sorn] [sa] [pw] [last]", "Nested.bat"));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+}
+
+// Only a line that begins with "[" ends the section: a "[" further on is
+// part of an ordinary line, whose batch runs.
+TEST_F(ProcessBatchesTest, ABracketAfterTheFirstCharacterIsPartOfABatchLine) {
+  WriteDescription("[Batches]\r\nrecord.bat,0,[first]\r\nrecord.bat,0,a[b\r\n"
+                   "  record.bat , 0 , x [Batches]\r\n[Other]\r\nrecord.bat,0,never\r\n");
+
+  EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Src", "C:\\Dest", "sa", "pw"));
+
+  EXPECT_EQ(LogLines(),
+            Lines("record.bat [[first]]", "record.bat [a[b]", "record.bat [x] [[Batches]]"));
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 struct HeaderCase {
@@ -102,9 +115,9 @@ TEST_P(BatchesHeaderTest, OnlyTheWholeTrimmedLineIsTheHeader) {
 
   EXPECT_EQ(LogLines(), GetParam().log);
   if (GetParam().found) {
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
   } else {
-    EXPECT_EQ(Messages(),
+    EXPECT_EQ(MessageBoxTexts(*backend_),
                 Lines("[Batches] Section not found in configuration file C:\\setup.cfg."));
     EXPECT_EQ(backend_->MessageBoxes()[0].buttons, kExclamation);
   }
@@ -140,7 +153,7 @@ TEST_F(ProcessBatchesTest, DescriptionFileThatCannotBeOpened) {
   ASSERT_FALSE(description.empty());
   EXPECT_FALSE(ProcessBatches("C:\\Dest", "C:\\Src", "C:\\Dest", "sa", "pw"));
 
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(MessageBoxTexts(*backend_),
               Lines(notFound + "C:\\none.cfg not found.",
                           notFound + "C:\\NoFolder\\none.cfg not found.",
                           "[Batches] Section not processed!\r\rA \"" + description +
@@ -156,7 +169,7 @@ TEST_F(ProcessBatchesTest, WaitsForEachBatchBeforeTheNextLine) {
   EXPECT_TRUE(ProcessBatches("C:\\setup.cfg", "C:\\Src", "C:\\Dest", "sa", "pw"));
 
   EXPECT_EQ(LogLines(), Lines("gate.bat [first]", "record.bat [second]"));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
 }
 

@@ -20,7 +20,7 @@ using RunBatchAndWaitTest = BatchTest;
 TEST_F(RunBatchAndWaitTest, BatchThatEndsAtOnceDoesNotHang) {
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\record.bat quick"));
   EXPECT_EQ(LogLines().size(), 10u);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(RunBatchAndWaitTest, BatchIsAwaitedUntilItsBackgroundJobEnds) {
@@ -36,7 +36,7 @@ TEST_F(RunBatchAndWaitTest, CommandThatCannotStartIsFalse) {
   EXPECT_FALSE(RunBatchAndWait("C:\\Dest\\missing.bat a"));
   EXPECT_FALSE(RunBatchAndWait("Q:\\record.bat"));
   EXPECT_FALSE(RunBatchAndWait(""));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(RunBatchAndWaitTest, OtherConsoleIsReportedAndAwaited) {
@@ -46,7 +46,7 @@ TEST_F(RunBatchAndWaitTest, OtherConsoleIsReportedAndAwaited) {
 
   EXPECT_TRUE(RunBatchAndWait("C:\\Dest\\record.bat mine"));
 
-  EXPECT_EQ(Messages(), Lines(kOtherConsole));
+  EXPECT_EQ(MessageBoxTexts(*backend_), Lines(kOtherConsole));
   EXPECT_EQ(backend_->MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_FALSE(platform::TaskRunning(other));
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);

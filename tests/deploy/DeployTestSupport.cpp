@@ -49,9 +49,3 @@ std::vector<std::string> DeployTest::StatusTexts() const {
 std::vector<std::string> DeployTest::CaptionsOf(const std::string& control) const {
   return backend_->CaptionsOf(control);
 }
-
-std::vector<std::string> DeployTest::Messages() const {
-  std::vector<std::string> texts;
-  for (const auto& box : backend_->MessageBoxes()) texts.push_back(box.text);
-  return texts;
-}

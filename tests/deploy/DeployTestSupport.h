@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/MessageBoxTexts.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 
@@ -29,9 +30,8 @@ class DeployTest : public ::testing::Test {
   // Status texts (Label8) posted since the last MarkStatus().
   void MarkStatus();
   std::vector<std::string> StatusTexts() const;
-  // Captions posted to a control, and the texts of the message boxes shown.
+  // Captions posted to a control.
   std::vector<std::string> CaptionsOf(const std::string& control) const;
-  std::vector<std::string> Messages() const;
 
   TestMachine machine_;
   platform::ScriptedBackend* backend_ = nullptr;

@@ -60,7 +60,7 @@ TEST_F(FileCopyTest, CopiesEveryFileToItsRelativePathUnderTheUpperCaseDestinatio
   EXPECT_EQ(Sorted(StatusTexts()),
             Sorted({"Copying index.htm", "Copying Scripts\\Run.bat",
                     "Copying Data\\Db\\Sorn.mdb"}));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 // Names the code page cannot hold reach the step as the ANSI search gives
@@ -84,7 +84,7 @@ TEST_F(FileCopyTest, NamesOutsideTheCodePageAreListedButNotCopied) {
     installed.push_back(entry.path().filename().string());
   EXPECT_EQ(installed, std::vector<std::string>{"ok.htm"});
   EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying ok.htm", "Copying ??.htm"}));
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(MessageBoxTexts(*backend_),
             std::vector<std::string>{"Cannot copy ??.htm: The system cannot find the file specified."});
 }
 
@@ -109,7 +109,7 @@ TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
   EXPECT_EQ(SetupState.sSourceFolder, "C:\\Kit\\Missing");
   EXPECT_FALSE(Exists("VELMORA"));
   EXPECT_TRUE(StatusTexts().empty());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(FileCopyTest, ExitBetweenTwoCopiesKeepsWhatWasCopied) {
@@ -132,14 +132,14 @@ TEST_F(FileCopyTest, ShellCopyPassesOnlyTheKeptFlags) {
   // FOF_NOERRORUI is cleared: the shell shows its error box.
   EXPECT_FALSE(ShellCopyFile("C:\\missing.txt", "C:\\copy.txt",
                              FOF_NOCONFIRMATION | FOF_NOERRORUI));
-  ASSERT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(MessageBoxTexts(*backend_).size(), 1u);
   // Without flags the shell asks before it overwrites; answered No.
   backend_->QueueAnswer(platform::IDNO);
   EXPECT_FALSE(ShellCopyFile("C:\\src.txt", "C:\\dest.txt"));
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(MessageBoxTexts(*backend_).size(), 2u);
   EXPECT_EQ(Read("dest.txt"), "old");
   // FOF_NOCONFIRMATION is kept: the copy overwrites without a question.
   EXPECT_TRUE(ShellCopyFile("C:\\src.txt", "C:\\dest.txt", FOF_NOCONFIRMATION));
   EXPECT_EQ(Read("dest.txt"), "new");
-  EXPECT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(MessageBoxTexts(*backend_).size(), 2u);
 }

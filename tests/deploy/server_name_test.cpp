@@ -126,7 +126,7 @@ TEST_F(ServerNameTest, RewritesTheSevenKindsAndClearsAccessFiles) {
   }
   EXPECT_EQ(Sorted(std::vector<std::string>(status.begin() + 1, status.end())), Sorted(searched));
   EXPECT_TRUE(SetupState.colFoundFiles.empty());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(ServerNameTest, PlaceholderThatChangesNothingStillRewritesAndClears) {
@@ -150,7 +150,7 @@ TEST_F(ServerNameTest, PlaceholderThatChangesNothingStillRewritesAndClears) {
     EXPECT_GT(std::filesystem::last_write_time(Host("VELMORA/a.htm")), longAgo) << description;
     EXPECT_EQ(DosBits("C:\\VELMORA\\a.htm"), 0u) << description;
   }
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(ServerNameTest, MissingSectionMattersOnlyWhenAFileIsToBeRewritten) {
@@ -160,11 +160,11 @@ TEST_F(ServerNameTest, MissingSectionMattersOnlyWhenAFileIsToBeRewritten) {
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   EXPECT_TRUE(form_->StepServerName());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 
   Write("VELMORA/index.htm", "%%SERVERNAME%%");
   EXPECT_THROW(platform::RunGuarded([this] { form_->StepServerName(); }), platform::ProgramEnd);
-  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(MessageBoxTexts(*backend_).size(), 1u);
   EXPECT_EQ(Read("VELMORA/index.htm"), "%%SERVERNAME%%");
 }
 
@@ -178,7 +178,7 @@ TEST_F(ServerNameTest, FileThatVanishedEndsTheProgramWithTheFailure) {
 
   EXPECT_THROW(platform::RunGuarded([this] { form_->StepServerName(); }), platform::ProgramEnd);
 
-  EXPECT_EQ(Messages(), std::vector<std::string>{"File not found"});
+  EXPECT_EQ(MessageBoxTexts(*backend_), std::vector<std::string>{"File not found"});
 }
 
 TEST_F(ServerNameTest, ANameOutsideTheCodePageDoesNotStopTheWalk) {
@@ -197,7 +197,7 @@ TEST_F(ServerNameTest, ANameOutsideTheCodePageDoesNotStopTheWalk) {
   EXPECT_EQ(Sorted(StatusTexts()),
             Sorted({"Renaming machine name to WEBSRV1 in all installed files",
                     "Searching C:\\VELMORA\\??.txt", "Searching C:\\VELMORA\\ok.htm"}));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(ServerNameTest, AFolderThatRefusesNewEntriesHasItsFilesRewrittenInPlace) {
@@ -216,7 +216,7 @@ TEST_F(ServerNameTest, AFolderThatRefusesNewEntriesHasItsFilesRewrittenInPlace) 
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
                           std::filesystem::directory_iterator()),
             1);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(ServerNameTest, FileThatCannotBeChangedKeepsItsContentsAndEndsTheProgram) {
@@ -234,7 +234,7 @@ TEST_F(ServerNameTest, FileThatCannotBeChangedKeepsItsContentsAndEndsTheProgram)
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked),
                           std::filesystem::directory_iterator()),
             1);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Path/File access error"});
+  EXPECT_EQ(MessageBoxTexts(*backend_), std::vector<std::string>{"Path/File access error"});
 }
 
 TEST_F(ServerNameTest, DeleteFileQuietDeletesOrLeavesTheFileAsItWas) {

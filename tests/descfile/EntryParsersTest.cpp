@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,7 @@
 
 namespace {
 
-// The tables as start-up leaves them; SetUp runs again for each case of a
-// table, which starts from free slots too.
+// The tables as start-up leaves them.
 class EntryParsersTest : public testing::Test, protected DescFileFixture {
  protected:
   void SetUp() override {
@@ -37,33 +37,52 @@ class EntryParsersTest : public testing::Test, protected DescFileFixture {
 };
 
 
-TEST_F(EntryParsersTest, RegistrantKeyGivesSlotOrIsRefused) {
-  struct Case {
-    const char* key;
-    int slot;  // 0: refused
-  };
-  const Case cases[] = {
-      {"1:DSN", 1},     {"1:dsn", 1},      {"1 :DSN", 1},   {"  7:DSN  ", 7},
-      {"100:DSN", 100}, {"0.6:DSN", 1},    {"100.4:DSN", 100}, {"12abc:DSN", 12},
-      {"1: DSN", 0},    {"1:DSN ", 1},     {"DSN", 0},      {":DSN", 0},
-      {"0:DSN", 0},     {"101:DSN", 0},    {"0.5:DSN", 0},  {"abc:DSN", 0},
-      {"-1:DSN", 0},    {"1:TIMEOUT", 0},  {"1:", 0},       {"", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    SetUp();
-    std::string key = c.key;
-    std::string value = "AppSQL";
-    const bool accepted = ParseSQLEntry(key, value);
-    EXPECT_EQ(accepted, c.slot != 0);
-    if (c.slot != 0) {
-      EXPECT_EQ(UsedSQLSlots(), std::vector<int>{c.slot});
-      EXPECT_EQ(RegistrationState.SQLRegistrantTable[c.slot].DSN, "AppSQL");
-    } else {
-      EXPECT_TRUE(UsedSQLSlots().empty());
-    }
-  }
+// A key of an [ODBC SQL Registrants] line, and the slots it fills.
+struct RegistrantKeyCase {
+  const char* name;
+  const char* key;
+  bool accepted;
+  std::vector<int> usedSlots;  // each holds the line's DSN
+};
+
+void PrintTo(const RegistrantKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class RegistrantKey : public EntryParsersTest,
+                      public testing::WithParamInterface<RegistrantKeyCase> {};
+
+TEST_P(RegistrantKey, GivesItsSlotOrIsRefused) {
+  const RegistrantKeyCase& c = GetParam();
+  std::string key = c.key;
+  std::string value = "AppSQL";
+  EXPECT_EQ(ParseSQLEntry(key, value), c.accepted);
+  EXPECT_EQ(UsedSQLSlots(), c.usedSlots);
+  for (int slot : c.usedSlots) EXPECT_EQ(RegistrationState.SQLRegistrantTable[slot].DSN, "AppSQL");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RegistrantKey,
+    testing::Values(
+        RegistrantKeyCase{"Plain", "1:DSN", true, {1}},
+        RegistrantKeyCase{"WordInSmallLetters", "1:dsn", true, {1}},
+        RegistrantKeyCase{"BlankBeforeTheColon", "1 :DSN", true, {1}},
+        RegistrantKeyCase{"BlanksAround", "  7:DSN  ", true, {7}},
+        RegistrantKeyCase{"LastSlot", "100:DSN", true, {100}},
+        RegistrantKeyCase{"FractionRoundedUp", "0.6:DSN", true, {1}},
+        RegistrantKeyCase{"FractionRoundedDown", "100.4:DSN", true, {100}},
+        RegistrantKeyCase{"LettersAfterTheNumber", "12abc:DSN", true, {12}},
+        RegistrantKeyCase{"BlankAfterTheColon", "1: DSN", false, {}},
+        RegistrantKeyCase{"BlankAfterTheWord", "1:DSN ", true, {1}},
+        RegistrantKeyCase{"NoNumber", "DSN", false, {}},
+        RegistrantKeyCase{"NothingBeforeTheColon", ":DSN", false, {}},
+        RegistrantKeyCase{"SlotZero", "0:DSN", false, {}},
+        RegistrantKeyCase{"BeyondTheLastSlot", "101:DSN", false, {}},
+        RegistrantKeyCase{"HalfRoundedToZero", "0.5:DSN", false, {}},
+        RegistrantKeyCase{"LettersForTheNumber", "abc:DSN", false, {}},
+        RegistrantKeyCase{"Negative", "-1:DSN", false, {}},
+        RegistrantKeyCase{"UnknownWord", "1:TIMEOUT", false, {}},
+        RegistrantKeyCase{"NoWord", "1:", false, {}},
+        RegistrantKeyCase{"Empty", "", false, {}}),
+    [](const testing::TestParamInfo<RegistrantKeyCase>& info) { return info.param.name; });
 
 TEST_F(EntryParsersTest, EveryKeyWordFillsItsOwnField) {
   std::string key, value;
@@ -169,58 +188,79 @@ TEST_F(EntryParsersTest, NumbersBeyondTheirRangeFailWithOverflow) {
   EXPECT_TRUE(UsedSQLSlots().empty());
 }
 
-TEST_F(EntryParsersTest, AliasKeyIsTestedBeforeItIsRounded) {
-  const std::pair<const char*, int> cases[] = {
-      {"1", 1},   {"1.5", 2}, {"2.5", 2}, {"99.5", 100}, {"100", 100}, {" 12abc ", 12},
-      {"0.6", 0}, {"100.4", 0}, {"0", 0}, {"101", 0},    {"abc", 0},   {"", 0},
-  };
-  for (const auto& [text, slot] : cases) {
-    SCOPED_TRACE(text);
-    SetUp();
-    std::string key = text;
-    std::string value = "/App, \\Site, 1";
-    EXPECT_EQ(ParseAliasEntry(key, value), slot != 0);
-    if (slot != 0) {
-      EXPECT_EQ(UsedAliasSlots(), std::vector<int>{slot});
-    } else {
-      EXPECT_TRUE(UsedAliasSlots().empty());
-    }
-  }
+// A key of a [Virtual Aliases] line, and the slots it fills.
+struct AliasKeyCase {
+  const char* name;
+  const char* key;
+  bool accepted;
+  std::vector<int> usedSlots;
+};
+
+void PrintTo(const AliasKeyCase& c, std::ostream* os) { *os << c.name; }
+
+class AliasKey : public EntryParsersTest, public testing::WithParamInterface<AliasKeyCase> {};
+
+TEST_P(AliasKey, IsTestedBeforeItIsRounded) {
+  const AliasKeyCase& c = GetParam();
+  std::string key = c.key;
+  std::string value = "/App, \\Site, 1";
+  EXPECT_EQ(ParseAliasEntry(key, value), c.accepted);
+  EXPECT_EQ(UsedAliasSlots(), c.usedSlots);
 }
 
-TEST_F(EntryParsersTest, AliasValueNeedsExactlyTwoCommas) {
-  struct Case {
-    const char* value;
-    bool accepted;
-    const char* alias;
-    const char* path;
-    const char* flags;
-  };
-  const Case cases[] = {
-      {"/App, \\Site, 1", true, "/App", "\\Site", "1"},
-      {"  /App ,\\Site  ,  1  ", true, "/App", "\\Site", "1"},
-      {"/App, \\Site,", true, "/App", "\\Site", ""},
-      {",,", true, "", "", ""},
-      {"/App, \\Site", false, "", "", ""},
-      {"/App, \\Site, 1, 2", false, "", "", ""},
-      {"", false, "", "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    SetUp();
-    std::string key = "5";
-    std::string value = c.value;
-    ASSERT_EQ(ParseAliasEntry(key, value), c.accepted);
-    const VirtualAlias& alias = RegistrationState.VirtualAliasTable[5];
-    if (c.accepted) {
-      EXPECT_EQ(alias.Alias, c.alias);
-      EXPECT_EQ(alias.Path, c.path);
-      EXPECT_EQ(alias.Flags, c.flags);
-    } else {
-      EXPECT_EQ(alias.Alias, kNotInUse);
-    }
-  }
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AliasKey,
+    testing::Values(AliasKeyCase{"FirstSlot", "1", true, {1}},
+                    AliasKeyCase{"HalfRoundedUpToEven", "1.5", true, {2}},
+                    AliasKeyCase{"HalfRoundedDownToEven", "2.5", true, {2}},
+                    AliasKeyCase{"HalfRoundedUpToTheLastSlot", "99.5", true, {100}},
+                    AliasKeyCase{"LastSlot", "100", true, {100}},
+                    AliasKeyCase{"BlanksAndLettersAround", " 12abc ", true, {12}},
+                    AliasKeyCase{"BelowOneBeforeRounding", "0.6", false, {}},
+                    AliasKeyCase{"BeyondTheLastBeforeRounding", "100.4", false, {}},
+                    AliasKeyCase{"SlotZero", "0", false, {}},
+                    AliasKeyCase{"BeyondTheLastSlot", "101", false, {}},
+                    AliasKeyCase{"Letters", "abc", false, {}},
+                    AliasKeyCase{"Empty", "", false, {}}),
+    [](const testing::TestParamInfo<AliasKeyCase>& info) { return info.param.name; });
+
+// A value of a [Virtual Aliases] line, and the record of slot 5 after it.
+struct AliasValueCase {
+  const char* name;
+  const char* value;
+  bool accepted;
+  const char* alias;  // the marker of a free slot where the line is refused
+  const char* path;
+  const char* flags;
+};
+
+void PrintTo(const AliasValueCase& c, std::ostream* os) { *os << c.name; }
+
+class AliasValue : public EntryParsersTest, public testing::WithParamInterface<AliasValueCase> {};
+
+TEST_P(AliasValue, NeedsExactlyTwoCommas) {
+  const AliasValueCase& c = GetParam();
+  std::string key = "5";
+  std::string value = c.value;
+  EXPECT_EQ(ParseAliasEntry(key, value), c.accepted);
+  const VirtualAlias& alias = RegistrationState.VirtualAliasTable[5];
+  EXPECT_EQ(alias.Alias, c.alias);
+  EXPECT_EQ(alias.Path, c.path);
+  EXPECT_EQ(alias.Flags, c.flags);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, AliasValue,
+    testing::Values(
+        AliasValueCase{"ThreeFields", "/App, \\Site, 1", true, "/App", "\\Site", "1"},
+        AliasValueCase{"BlanksAroundEachField", "  /App ,\\Site  ,  1  ", true, "/App", "\\Site",
+                       "1"},
+        AliasValueCase{"EmptyFlags", "/App, \\Site,", true, "/App", "\\Site", ""},
+        AliasValueCase{"AllFieldsEmpty", ",,", true, "", "", ""},
+        AliasValueCase{"OneComma", "/App, \\Site", false, kNotInUse, "", ""},
+        AliasValueCase{"ThreeCommas", "/App, \\Site, 1, 2", false, kNotInUse, "", ""},
+        AliasValueCase{"Empty", "", false, kNotInUse, "", ""}),
+    [](const testing::TestParamInfo<AliasValueCase>& info) { return info.param.name; });
 
 TEST_F(EntryParsersTest, SecondAliasEntryReplacesTheWholeRecord) {
   std::string key = "3", value = "/App, \\Site, 1";

@@ -69,7 +69,7 @@ TEST_F(KeyReaderTest, ReadsTheFirstMatchingLineOfTheFirstHeader) {
     UseFile(c.file);
     EXPECT_EQ(form->SetAppearance(c.section, c.key), c.expected);
   }
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
@@ -81,7 +81,7 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     UseFile(bytes);
-    EXPECT_TRUE(RunEnds([&] { form->SetAppearance("appearance", "version"); }));
+    EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
     ASSERT_EQ(ui.MessageBoxes().size(), ++shown);
     EXPECT_EQ(ui.MessageBoxes().back().text, kAppearanceMissing);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
@@ -89,7 +89,7 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
   }
 
   UseFile("[Batches]\r\nsetup.bat, 1\r\n");
-  EXPECT_TRUE(RunEnds([&] { form->SetAppearance("Server Name Replacee", "replacee"); }));
+  EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("Server Name Replacee", "replacee"); }));
   EXPECT_EQ(ui.MessageBoxes().back().text,
             "Initialization Failure: SERVER NAME REPLACEE Not found\rin the DESCRIPTION FILE!  "
             "Aborting Setup!");
@@ -108,7 +108,7 @@ TEST_F(KeyReaderTest, FileThatCannotBeOpenedEndsWithTheGuardsMessageAlone) {
     SCOPED_TRACE(path);
     const size_t before = ui.MessageBoxes().size();
     form->DescriptionFile.SetText(path);
-    EXPECT_TRUE(RunEnds([&] { form->SetAppearance("appearance", "version"); }));
+    EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
     ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
     EXPECT_EQ(ui.MessageBoxes().back().text, description);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
@@ -129,8 +129,8 @@ TEST_F(KeyReaderTest, EveryCallReadsTheFileTheBoxNamesNow) {
 
 TEST_F(KeyReaderTest, OverlongLineFailsWithOverflowNotACrash) {
   UseFile("[appearance]\r\nversion" + std::string(40000, ' ') + "= 3\r\n");
-  EXPECT_TRUE(RunEnds([&] { form->SetAppearance("appearance", "version"); }));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Overflow"});
+  EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Overflow"});
 
   // A long line that is not the key's is passed over as any other.
   UseFile("[appearance]\r\n" + std::string(40000, 'x') + "\r\nversion = 3\r\n");

@@ -10,6 +10,9 @@
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "support/RegistryReadBack.h"
+
+using namespace registry_test;
 
 namespace {
 
@@ -40,7 +43,7 @@ class SectionWalkerTest : public testing::Test, protected DescFileFixture {
   }
 
   bool Walk(const char* section) {
-    return RunEnds([&] { EXPECT_TRUE(form->ReadSetupOptions(section)); });
+    return ProgramEnded([&] { EXPECT_TRUE(form->ReadSetupOptions(section)); });
   }
 };
 
@@ -48,8 +51,8 @@ TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
   ::unsetenv("VELMORA_SA_PASSWORD");  // a new catalogue's sa then has the empty password
   SetupState.sMachineName = "(local)";
   SetupState.sSQLLogin = "sa";
-  ASSERT_FALSE(RunEnds([&] { form->StepSQLConnect(); }));
-  ASSERT_TRUE(Boxes().empty()) << Boxes().front();
+  ASSERT_FALSE(ProgramEnded([&] { form->StepSQLConnect(); }));
+  ASSERT_TRUE(MessageBoxTexts(ui).empty()) << MessageBoxTexts(ui).front();
   platform::MakeFolder("C:\\SITE");
   platform::MakeFolder("C:\\SITE\\DBDats");
   platform::WriteWholeFile("C:\\SITE\\DBDats\\appdb.dmp", std::string(4096, 'd'));
@@ -64,7 +67,7 @@ TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
           "Database1 = BadDB, NoSuchDevice, 20, AppLog, 5, bad.dmp\r\n"
           "Database2 = AppDB, AppData, 20, AppLog, 5, appdb.dmp\r\n");
   EXPECT_FALSE(Walk("SQL Devices"));
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   platform::DeviceCollection& devices = form->oSQLServer->Devices();
   EXPECT_EQ(devices.Item("AppData").Size(), 50);
   EXPECT_EQ(devices.Item("AppLog").Size(), 50);
@@ -73,7 +76,7 @@ TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
 
   // A database that cannot be created is reported, and the walk goes on.
   EXPECT_FALSE(Walk("SQL Databases"));
-  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(MessageBoxTexts(ui).size(), 1u);
   platform::DatabaseCollection& databases = form->oSQLServer->Databases();
   databases.Refresh();
   EXPECT_EQ(databases.Item("AppDB").Name(), "AppDB");
@@ -89,13 +92,13 @@ TEST_F(SectionWalkerTest, LastSectionIsRegisteredInSlotOrder) {
           "1:DSN AppSQL\r\n"           // no "=": passed over
           "\r\n");
   EXPECT_FALSE(Walk("ODBC SQL Registrants"));
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   // Slot 7 is written after slot 2, whatever the order in the file.
-  EXPECT_EQ(HiveValue(kOdbc + "Shared", "Database"), "Seventh");
-  EXPECT_EQ(HiveValue(kOdbc + "Third", "Server"), "(local)");
-  EXPECT_EQ(HiveValue(kOdbcList, "Shared"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbcList, "Third"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbcList, "AppSQL"), std::nullopt);
+  EXPECT_EQ(QueryText(kOdbc + "Shared", "Database"), "Seventh");
+  EXPECT_EQ(QueryText(kOdbc + "Third", "Server"), "(local)");
+  EXPECT_EQ(QueryText(kOdbcList, "Shared"), "SQL Server");
+  EXPECT_EQ(QueryText(kOdbcList, "Third"), "SQL Server");
+  EXPECT_FALSE(ValueExists(kOdbcList, "AppSQL"));
   EXPECT_EQ(RegistrationState.SQLRegistrantTable[5].DSN, kNotInUse);
 }
 
@@ -103,27 +106,29 @@ TEST_F(SectionWalkerTest, OnlyTheExactMarkerLeavesASlotFree) {
   UseFile("[ODBC SQL Registrants]\r\n" + SQLSlot(1, "Not In Use") + SQLSlot(2, "Complete") +
           "[ODBC Access Registrants]\r\n" + AccessSlot(1, "Catalog") + "2:DSN =\r\n");
   EXPECT_FALSE(Walk("ODBC SQL Registrants"));
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(HiveValue(kOdbcList, "Complete"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbcList, "Not In Use"), std::nullopt);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_EQ(QueryText(kOdbcList, "Complete"), "SQL Server");
+  EXPECT_FALSE(ValueExists(kOdbcList, "Not In Use"));
 
   // An empty DSN makes its slot used, and incomplete: nothing of the table
   // is written.
   EXPECT_TRUE(Walk("ODBC Access Registrants"));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Incomplete information in description file for DSN "});
-  EXPECT_EQ(HiveValue(kOdbcList, "Catalog"), std::nullopt);
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Incomplete information in description file for DSN "});
+  EXPECT_FALSE(ValueExists(kOdbcList, "Catalog"));
 }
 
 TEST_F(SectionWalkerTest, BracketInAValueEndsTheSectionBeforeThatEntry) {
   UseFile("[ODBC Access Registrants]\r\n" + AccessSlot(1, "Catalog") +
           "2:DSN = [Never]\r\n" + AccessSlot(3, "AfterTheEnd") + "[ODBC SQL Registrants]\r\n");
   EXPECT_FALSE(Walk("ODBC Access Registrants"));
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(HiveValue(kOdbc + "Catalog", "DBQ"), "C:\\SITE\\Data\\catalog.mdb");
-  EXPECT_EQ(HiveValue(kOdbc + "Catalog", "DriverID"), "25");
-  EXPECT_EQ(HiveValue(kOdbcList, "Catalog"), "Microsoft Access Driver (*.mdb)");
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_EQ(QueryText(kOdbc + "Catalog", "DBQ"), "C:\\SITE\\Data\\catalog.mdb");
+  DWORD type = 0;
+  EXPECT_EQ(QueryBytes(kOdbc + "Catalog", "DriverID", &type), std::string("\x19\0\0\0", 4));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(QueryText(kOdbcList, "Catalog"), "Microsoft Access Driver (*.mdb)");
   EXPECT_EQ(RegistrationState.AccessRegistrantTable[2].DSN, kNotInUse);
-  EXPECT_EQ(HiveValue(kOdbcList, "AfterTheEnd"), std::nullopt);
+  EXPECT_FALSE(ValueExists(kOdbcList, "AfterTheEnd"));
 }
 
 TEST_F(SectionWalkerTest, HeaderSearchTakesAnyLineThatHoldsTheHeader) {
@@ -133,10 +138,10 @@ TEST_F(SectionWalkerTest, HeaderSearchTakesAnyLineThatHoldsTheHeader) {
           "; the entries of [odbc sql registrants] follow\r\n" + SQLSlot(1, "Early") +
           "[ODBC SQL Registrants]\r\n" + SQLSlot(2, "Late"));
   EXPECT_FALSE(Walk("ODBC SQL Registrants"));
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(HiveValue(kOdbcList, "Early"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbcList, "Above"), std::nullopt);
-  EXPECT_EQ(HiveValue(kOdbcList, "Late"), std::nullopt);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_EQ(QueryText(kOdbcList, "Early"), "SQL Server");
+  EXPECT_FALSE(ValueExists(kOdbcList, "Above"));
+  EXPECT_FALSE(ValueExists(kOdbcList, "Late"));
 }
 
 TEST_F(SectionWalkerTest, LaterRegbaseWinsWhereverItStands) {
@@ -146,10 +151,10 @@ TEST_F(SectionWalkerTest, LaterRegbaseWinsWhereverItStands) {
           "  regbase =  " + kIisRoots + "  \r\n"
           "2 = /Docs, \\Docs, 5\r\n");
   EXPECT_FALSE(Walk("Virtual Aliases"));
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_EQ(RegistrationState.sRegBase, kIisRoots);
-  EXPECT_EQ(HiveValue(kIisRoots, "/App,"), "C:\\SITE\\Site,,1");
-  EXPECT_EQ(HiveValue(kIisRoots, "/Docs,"), "C:\\SITE\\Docs,,5");
+  EXPECT_EQ(QueryText(kIisRoots, "/App,"), "C:\\SITE\\Site,,1");
+  EXPECT_EQ(QueryText(kIisRoots, "/Docs,"), "C:\\SITE\\Docs,,5");
 }
 
 TEST_F(SectionWalkerTest, EmptySectionsRegisterNothing) {
@@ -162,8 +167,8 @@ TEST_F(SectionWalkerTest, EmptySectionsRegisterNothing) {
     UseFile(bytes);
     EXPECT_FALSE(Walk(section));
   }
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(HiveValue(kOdbcList, "AppSQL"), std::nullopt);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_FALSE(ValueExists(kOdbcList, "AppSQL"));
 }
 
 // A description file written on Linux: every line ends in LF alone.
@@ -174,10 +179,10 @@ TEST_F(SectionWalkerTest, LinesEndingInLineFeedsAloneAreReadAsWithCrLf) {
     file.erase(at, 1);
   UseFile(file);
   EXPECT_FALSE(Walk("ODBC SQL Registrants"));
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_EQ(HiveValue(kOdbcList, "LfOnly"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbc + "LfOnly", "Database"), "AppDB");
-  EXPECT_EQ(HiveValue(kOdbcList, "NotThisOne"), std::nullopt);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_EQ(QueryText(kOdbcList, "LfOnly"), "SQL Server");
+  EXPECT_EQ(QueryText(kOdbc + "LfOnly", "Database"), "AppDB");
+  EXPECT_FALSE(ValueExists(kOdbcList, "NotThisOne"));
 }
 
 TEST_F(SectionWalkerTest, RefusedEntryEndsTheProgramAndRegistersNothingOfItsTable) {
@@ -208,8 +213,8 @@ TEST_F(SectionWalkerTest, RefusedEntryEndsTheProgramAndRegistersNothingOfItsTabl
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
     EXPECT_EQ(ui.MessageBoxes().back().buttons, platform::MB_OK);
   }
-  EXPECT_EQ(HiveValue(kOdbcList, "Good"), std::nullopt);
-  EXPECT_EQ(HiveValue(kIisRoots, "/Good,"), std::nullopt);
+  EXPECT_FALSE(ValueExists(kOdbcList, "Good"));
+  EXPECT_FALSE(ValueExists(kIisRoots, "/Good,"));
 }
 
 TEST_F(SectionWalkerTest, LaterFailureKeepsWhatEarlierStepsRegistered) {
@@ -217,10 +222,10 @@ TEST_F(SectionWalkerTest, LaterFailureKeepsWhatEarlierStepsRegistered) {
           "[ODBC Access Registrants]\r\n1:DSN = Catalog\r\n40000:DSN = Overflowing\r\n");
   EXPECT_FALSE(Walk("ODBC SQL Registrants"));
   EXPECT_TRUE(Walk("ODBC Access Registrants"));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Overflow"});
-  EXPECT_EQ(HiveValue(kOdbcList, "Kept"), "SQL Server");
-  EXPECT_EQ(HiveValue(kOdbc + "Kept", "Database"), "AppDB");
-  EXPECT_EQ(HiveValue(kOdbcList, "Catalog"), std::nullopt);
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Overflow"});
+  EXPECT_EQ(QueryText(kOdbcList, "Kept"), "SQL Server");
+  EXPECT_EQ(QueryText(kOdbc + "Kept", "Database"), "AppDB");
+  EXPECT_FALSE(ValueExists(kOdbcList, "Catalog"));
 }
 
 TEST_F(SectionWalkerTest, MissingHeaderEndsTheProgramAfterItsMessage) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/ForkedChild.h"
 #include "support/TestMachine.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +117,41 @@ TEST_F(FileLister, ALinkBackUpTheTreeDoesNotMakeTheWalkEndless) {
   fs::create_directory_symlink(site_, site_ / "sub" / "loop");
   ListFilesRecursive("C:\\Kit\\Site");
   EXPECT_EQ(SetupState.colFoundFiles, Paths{"C:\\Kit\\Site\\sub\\page.htm"});
+}
+
+// Each level ends its search before it returns: a search left open holds a
+// descriptor, so a tree of more folders than the process may have
+// descriptors would lose every file after the limit, without a word.
+TEST_F(FileLister, ATreeOfMoreFoldersThanTheDescriptorLimitIsListedWhole) {
+  constexpr int kFolders = 1100;
+  constexpr rlim_t kDescriptors = 1024;
+  char name[16];
+  for (int i = 0; i < kFolders; ++i) {
+    std::snprintf(name, sizeof name, "d%04d", i);
+    PutHostFile(site_ / name / "page.htm");
+  }
+  Paths expected;
+  ExpectedWalk(site_, "C:\\Kit\\Site\\", expected);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(kFolders));
+
+  // The limit is lowered in a copy of the test process, which reports what
+  // it listed in a file.
+  const fs::path report = machine_.Folder() / "listed.txt";
+  const int ended = RunInForkedChild([&] {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min(limit.rlim_max, kDescriptors);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("setrlimit");
+    std::ofstream out(report);  // opened first: a leaking walk leaves no descriptor for it
+    ListFilesRecursive("C:\\Kit\\Site");
+    out << SetupState.colFoundFiles.size() << " files, "
+        << (SetupState.colFoundFiles == expected ? "as the tree holds them" : "not the tree's")
+        << ", " << screen_.MessageBoxes().size() << " messages";
+  });
+  EXPECT_EQ(ended, 0);
+  std::ifstream in(report);
+  const std::string listed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(listed, std::to_string(kFolders) + " files, as the tree holds them, 0 messages");
 }
 
 TEST(AddFoundFile, AppendsInOrderOfCalls) {

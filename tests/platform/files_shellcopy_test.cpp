@@ -25,9 +25,16 @@ void PutHostFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-int Copy(const std::string& from, const std::string& to, FILEOP_FLAGS flags) {
-  return ShellCopy(from, to, flags);
+ShellCopyOutcome Copy(const std::string& from, const std::string& to, FILEOP_FLAGS flags) {
+  return ShellCopyWithOutputs(from, to, flags);
 }
+
+// What the call gives back in each case: its result, fAnyOperationsAborted
+// set only when the user declined, and hNameMappings untouched (no
+// FOF_WANTMAPPINGHANDLE is given).
+ShellCopyOutcome Copied() { return {0, FALSE, kMappingsUnset}; }
+ShellCopyOutcome Failed(DWORD error) { return {static_cast<int>(error), FALSE, kMappingsUnset}; }
+ShellCopyOutcome Declined() { return {static_cast<int>(ERROR_CANCELLED), TRUE, kMappingsUnset}; }
 
 constexpr FILEOP_FLAGS kDeployFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;
 
@@ -56,7 +63,8 @@ TEST(FilesShellCopy, CopiesIntoNewFoldersKeepingAttributesAndTime) {
   platform::SetFileAttributes("C:\\Kit\\Site\\page.htm", FILE_ATTRIBUTE_READONLY);
   const bool xattrs = ::setxattr(source.c_str(), "user.DOSATTRIB", "0x2", 4, 0) == 0;
 
-  EXPECT_EQ(Copy("C:\\Kit\\Site\\page.htm", "C:\\Velmora\\Site\\Deep\\page.htm", kDeployFlags), 0);
+  EXPECT_EQ(Copy("C:\\Kit\\Site\\page.htm", "C:\\Velmora\\Site\\Deep\\page.htm", kDeployFlags),
+            Copied());
 
   const auto copied = machine.DriveC() / "Velmora" / "Site" / "Deep" / "page.htm";
   EXPECT_EQ(platform::ReadWholeFile("C:\\Velmora\\Site\\Deep\\page.htm"), std::string(300000, 'v'));
@@ -77,7 +85,7 @@ TEST(FilesShellCopy, OverwritesAReadOnlyDestinationWithoutAsking) {
   PutHostFile(machine.DriveC() / "Dest" / "old.txt", "old and longer");
   platform::SetFileAttributes("C:\\Dest\\old.txt", FILE_ATTRIBUTE_READONLY);
 
-  EXPECT_EQ(Copy("C:\\new.txt", "C:\\dest\\OLD.TXT", kDeployFlags), 0);
+  EXPECT_EQ(Copy("C:\\new.txt", "C:\\dest\\OLD.TXT", kDeployFlags), Copied());
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\old.txt"), "new");
   EXPECT_EQ(platform::GetFileAttributes("C:\\Dest\\old.txt"), FILE_ATTRIBUTE_NORMAL);
   EXPECT_TRUE(screen.MessageBoxes().empty());
@@ -91,19 +99,19 @@ TEST(FilesShellCopy, CopiesALongestNameAndIntoAFolderThatRefusesNewEntries) {
   auto& screen = platform::ScriptedBackend::Install();
   const std::string name(240, 'n');
   PutHostFile(machine.DriveC() / "Kit" / name, "long");
-  EXPECT_EQ(Copy("C:\\Kit\\" + name, "C:\\Dest\\" + name, kDeployFlags), 0);
+  EXPECT_EQ(Copy("C:\\Kit\\" + name, "C:\\Dest\\" + name, kDeployFlags), Copied());
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\" + name), "long");
 
   PutHostFile(machine.DriveC() / "Kit" / "new.htm", "new");
   PutHostFile(machine.DriveC() / "Locked" / "old.htm", "old and longer");
   platform::SetFileAttributes("C:\\Locked\\old.htm", FILE_ATTRIBUTE_READONLY);
   if (!LockFolder(machine.DriveC() / "Locked", true)) GTEST_SKIP() << "cannot lock a folder";
-  const int inPlace = Copy("C:\\Kit\\new.htm", "C:\\Locked\\old.htm", kDeployFlags);
-  const int newEntry = Copy("C:\\Kit\\new.htm", "C:\\Locked\\other.htm", kDeployFlags);
+  const ShellCopyOutcome inPlace = Copy("C:\\Kit\\new.htm", "C:\\Locked\\old.htm", kDeployFlags);
+  const ShellCopyOutcome newEntry = Copy("C:\\Kit\\new.htm", "C:\\Locked\\other.htm", kDeployFlags);
   LockFolder(machine.DriveC() / "Locked", false);
-  EXPECT_EQ(inPlace, 0);
+  EXPECT_EQ(inPlace, Copied());
   EXPECT_EQ(platform::ReadWholeFile("C:\\Locked\\old.htm"), "new");
-  EXPECT_EQ(newEntry, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(newEntry, Failed(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(NothingBeside(machine.DriveC() / "Dest"));
   ASSERT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(screen.MessageBoxes()[0].text, "Cannot copy new.htm: Access is denied.");
@@ -114,7 +122,8 @@ TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestinati
   auto& screen = platform::ScriptedBackend::Install();
   PutHostFile(machine.DriveC() / "Dest" / "x.htm", "intact");
 
-  EXPECT_NE(Copy("C:\\Kit\\x.htm", "C:\\Dest\\x.htm", kDeployFlags), 0);
+  EXPECT_EQ(Copy("C:\\Kit\\x.htm", "C:\\Dest\\x.htm", kDeployFlags),
+            Failed(ERROR_FILE_NOT_FOUND));
   ASSERT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Error Copying File");
   EXPECT_EQ(screen.MessageBoxes()[0].text,
@@ -122,8 +131,10 @@ TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestinati
   EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::MB_OK | platform::MB_ICONERROR);
 
   // A folder is no file to copy; FOF_NOERRORUI keeps the box away.
-  EXPECT_NE(Copy("C:\\WINNT", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI), 0);
-  EXPECT_NE(Copy("Q:\\x.htm", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI), 0);
+  EXPECT_EQ(Copy("C:\\WINNT", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI),
+            Failed(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Copy("Q:\\x.htm", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI),
+            Failed(ERROR_PATH_NOT_FOUND));
   EXPECT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\x.htm"), "intact");
   EXPECT_TRUE(NothingBeside(machine.DriveC() / "Dest"));
@@ -135,7 +146,7 @@ TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {
   PutHostFile(machine.DriveC() / "a.txt", "new");
   PutHostFile(machine.DriveC() / "b.txt", "old");
   screen.QueueAnswer(platform::IDNO);
-  EXPECT_NE(Copy("C:\\a.txt", "C:\\b.txt", 0), 0);
+  EXPECT_EQ(Copy("C:\\a.txt", "C:\\b.txt", 0), Declined());
   ASSERT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Confirm File Replace");
   EXPECT_EQ(platform::ReadWholeFile("C:\\b.txt"), "old");
@@ -172,10 +183,10 @@ TEST(FilesShellCopy, ReplacesAFileThatTookTheNameWhileTheCopyWasWritten) {
     appeared = true;
   };
 
-  const int result = Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags);
+  const ShellCopyOutcome result = Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags);
   platform::testpoints::onCopyWritten = nullptr;
 
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(result, Copied());
   EXPECT_TRUE(appeared);
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\page.htm"), "copied");
   EXPECT_EQ(EntriesOf(destination.parent_path()), std::vector<std::string>{"page.htm"});
@@ -190,6 +201,6 @@ TEST(FilesShellCopy, ANewFileCopiedIntoAFolderRemovesWhatADeadRunLeftThere) {
   PutHostFile(machine.DriveC() / "Kit" / "page.htm", "copied");
   PutHostFile(machine.DriveC() / "Dest" / ".velmora-a1B2c3.tmp", "half");
 
-  EXPECT_EQ(Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags), 0);
+  EXPECT_EQ(Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags), Copied());
   EXPECT_EQ(EntriesOf(machine.DriveC() / "Dest"), std::vector<std::string>{"page.htm"});
 }

@@ -13,6 +13,7 @@
 #include "platform/files/Machine.h"
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
+#include "support/BoundedWait.h"
 #include "support/TestMachine.h"
 #include "support/Failures.h"
 
@@ -42,11 +43,17 @@ class ShellTest : public ::testing::Test {
   }
 
   static void WaitUntilNoConsole() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (FindWindowA("ConsoleWindowClass", nullptr) != nullptr &&
-           std::chrono::steady_clock::now() < deadline) {
-      platform::WaitForConsoleChange(1000);
-    }
+    EXPECT_TRUE(WaitUntil(
+        "every console window to close",
+        [] { return FindWindowA("ConsoleWindowClass", nullptr) == nullptr; },
+        std::chrono::seconds(30), [] { platform::WaitForConsoleChange(1000); }));
+  }
+
+  // Until the program started as `task` has ended.
+  static ::testing::AssertionResult WaitUntilEnded(double task) {
+    return WaitUntil(
+        "the program to end", [task] { return !platform::TaskRunning(task); },
+        std::chrono::seconds(20), [] { platform::WaitForConsoleChange(1000); });
   }
 
   std::string Output() const {
@@ -106,15 +113,12 @@ TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
             "echo $$ > '" + pidFile.string() + "'\n");
   const double task = platform::Shell("C:\\Kit\\Job.bat");
 
-  // Until the batch's own process has ended.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Until the batch's own process has written its number and ended.
   pid_t batch = 0;
-  while (std::chrono::steady_clock::now() < deadline &&
-         (batch == 0 || ::kill(batch, 0) == 0)) {
+  ASSERT_TRUE(WaitUntil("the batch to write its number and end", [&] {
     std::ifstream(pidFile) >> batch;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_NE(batch, 0);
+    return batch != 0 && ::kill(batch, 0) != 0;
+  }, std::chrono::seconds(20)));
   ASSERT_NE(::kill(batch, 0), 0);
 
   EXPECT_NE(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
@@ -134,7 +138,7 @@ TEST_F(ShellTest, ProgramThatIsNoBatchRunsWithoutAConsole) {
 
   const double task = platform::Shell("C:\\Kit\\tool a b");
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
-  while (platform::TaskRunning(task)) platform::WaitForConsoleChange(1000);
+  ASSERT_TRUE(WaitUntilEnded(task));
   EXPECT_EQ(Output(), "a|b|");
 }
 
@@ -150,7 +154,7 @@ TEST_F(ShellTest, WhatTheMachineStartsIsEndedAtTheFileSizeLimitAsUsual) {
   for (const char* commandLine : {"C:\\Kit\\Limit.bat", "C:\\Kit\\limit"}) {
     fs::remove(out_);
     const double task = platform::Shell(commandLine);
-    while (platform::TaskRunning(task)) platform::WaitForConsoleChange(1000);
+    ASSERT_TRUE(WaitUntilEnded(task)) << commandLine;
     WaitUntilNoConsole();
     EXPECT_EQ(Output(), "153\n") << commandLine;  // 128 + SIGXFSZ
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "support/RegistryReadBack.h"
+#include "support/RegistryWriting.h"
+#include "support/Sentinel.h"
 #include "support/TestMachine.h"
 #include "platform/registry/Registry.h"
 
@@ -23,12 +25,14 @@ std::vector<std::string> SubkeyNames(HKEY key) {
   std::vector<std::string> names;
   for (DWORD i = 0;; ++i) {
     char name[256];
+    FillWithSentinel(name, sizeof name);
     DWORD size = sizeof name;
     LONG r = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
     if (r == ERROR_NO_MORE_ITEMS) break;
     EXPECT_EQ(r, ERROR_SUCCESS);
     if (r != ERROR_SUCCESS) break;
     EXPECT_EQ(size, std::strlen(name));
+    EXPECT_TRUE(SentinelFrom(name, size + 1, sizeof name)) << "past the NUL of " << name;
     names.emplace_back(name);
   }
   return names;
@@ -38,11 +42,14 @@ std::vector<std::string> ValueNames(HKEY key) {
   std::vector<std::string> names;
   for (DWORD i = 0;; ++i) {
     char name[256];
+    FillWithSentinel(name, sizeof name);
     DWORD size = sizeof name;
     LONG r = RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
     if (r == ERROR_NO_MORE_ITEMS) break;
     EXPECT_EQ(r, ERROR_SUCCESS);
     if (r != ERROR_SUCCESS) break;
+    EXPECT_EQ(size, std::strlen(name));
+    EXPECT_TRUE(SentinelFrom(name, size + 1, sizeof name)) << "past the NUL of " << name;
     names.emplace_back(name);
   }
   return names;
@@ -144,14 +151,19 @@ TEST_F(RegistryApi, SubkeysEnumerateAlphabeticallyValuesInTheOrderSet) {
 TEST_F(RegistryApi, EnumerationReportsAShortBufferWithMoreData) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key), ERROR_SUCCESS);
-  char name[4];
-  DWORD size = sizeof name;  // "ODBC" needs 5 with its NUL
+  // Each buffer lies at the start of a larger one, filled with the sentinel:
+  // nothing may land past the size the call was given or reports.
+  char name[16];
+  FillWithSentinel(name, sizeof name);
+  DWORD size = 4;  // "ODBC" needs 5 with its NUL
   EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  EXPECT_TRUE(SentinelFrom(name, 4, sizeof name));
+  FillWithSentinel(name, sizeof name);
   size = 5;
-  char enough[5];
-  EXPECT_EQ(RegEnumKeyExA(key, 0, enough, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
-  EXPECT_STREQ(enough, "ODBC");
+  EXPECT_EQ(RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "ODBC");
   EXPECT_EQ(size, 4u);
+  EXPECT_TRUE(SentinelFrom(name, 5, sizeof name));
   RegCloseKey(key);
 }
 
@@ -166,10 +178,23 @@ TEST_F(RegistryApi, QueryGivesTheSizeAndRefusesAShortBuffer) {
   EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, REG_SZ);
   EXPECT_EQ(size, 11u);
-  BYTE small[4];
-  size = sizeof small;
-  EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, nullptr, small, &size), ERROR_MORE_DATA);
+  // A short buffer at the start of a larger one: the larger one's sentinel
+  // shows whether the call kept to the 4 bytes it was given.
+  BYTE data[32];
+  FillWithSentinel(data, sizeof data);
+  size = 4;
+  EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, nullptr, data, &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 11u);
+  EXPECT_TRUE(SentinelFrom(data, 4, sizeof data));
+  // Room enough: the text and its NUL, and nothing past the size reported.
+  FillWithSentinel(data, sizeof data);
+  size = sizeof data;
+  type = 0;
+  EXPECT_EQ(RegQueryValueExA(key, "Server", nullptr, &type, data, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 11u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), 11), std::string("SQL Server\0", 11));
+  EXPECT_TRUE(SentinelFrom(data, 11, sizeof data));
   RegCloseKey(key);
 }
 

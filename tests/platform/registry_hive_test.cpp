@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "support/BoundedWait.h"
 #include "support/RegistryReadBack.h"
+#include "support/RegistryWriting.h"
 #include "support/TestMachine.h"
 #include "platform/files/Machine.h"
 #include "platform/registry/Registry.h"
@@ -301,14 +303,18 @@ TEST_F(RegistryHive, AWriterKilledMidwayLeavesAWholeHive) {
   HKEY reader = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Killed", 0, KEY_READ, &reader),
             ERROR_SUCCESS);
-  for (bool written = false; !written;) {
+  bool stopped = false;
+  const bool written = WaitUntil("the writer's 21st value", [&] {
     char name[32];
     DWORD size = sizeof name;
-    written = RegEnumValueA(reader, 20, name, &size, nullptr, nullptr, nullptr, nullptr) == 0;
-    if (::waitpid(child, nullptr, WNOHANG) != 0) {
-      ::kill(child, SIGKILL);
-      FAIL() << "the writer stopped by itself";
-    }
+    stopped = ::waitpid(child, nullptr, WNOHANG) != 0;
+    return stopped ||
+           RegEnumValueA(reader, 20, name, &size, nullptr, nullptr, nullptr, nullptr) == 0;
+  }, std::chrono::seconds(20));
+  if (stopped || !written) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    FAIL() << (stopped ? "the writer stopped by itself" : "the writer wrote too little");
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);

@@ -13,6 +13,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/MessageBoxTexts.h"
+#include "support/ProgramEnded.h"
 #include "support/TestMachine.h"
 
 class RegistrationTest : public ::testing::Test {
@@ -29,22 +31,6 @@ class RegistrationTest : public ::testing::Test {
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, KEY_READ, &key) == ERROR_SUCCESS) {
       RegCloseKey(key);
     }
-  }
-
-  // True when `step` ended the program.
-  static bool EndsProgram(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const platform::ProgramEnd&) {
-      return true;
-    }
-    return false;
-  }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : backend_.MessageBoxes()) texts.push_back(box.text);
-    return texts;
   }
 
   TestMachine machine_;

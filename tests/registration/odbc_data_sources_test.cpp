@@ -10,6 +10,7 @@
 #include "RegistrationFixture.h"
 #include "registration/OdbcDataSources.h"
 #include "support/RegistryReadBack.h"
+#include "support/RegistryWriting.h"
 
 using namespace registry_test;
 
@@ -17,38 +18,6 @@ namespace {
 
 const std::string kOdbcIni = "SOFTWARE\\ODBC\\ODBC.INI\\";
 const std::string kList = "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources";
-
-// The values of a key, in their order, as name=text (REG_SZ without its NUL)
-// or name=dword:n.
-std::vector<std::string> ValuesOf(const std::string& keyPath) {
-  std::vector<std::string> values;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return {"<no key>"};
-  }
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    DWORD nameSize = sizeof name;
-    BYTE data[512];
-    DWORD dataSize = sizeof data;
-    DWORD type = 0;
-    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) {
-      break;
-    }
-    std::string text(reinterpret_cast<char*>(data), dataSize);
-    if (type == REG_SZ && !text.empty() && text.back() == '\0') {
-      text.pop_back();
-      values.push_back(std::string(name) + "=" + text);
-    } else if (type == REG_DWORD && dataSize == 4) {
-      uint32_t n = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-      values.push_back(std::string(name) + "=dword:" + std::to_string(n));
-    } else {
-      values.push_back(std::string(name) + "=<type " + std::to_string(type) + ">");
-    }
-  }
-  RegCloseKey(key);
-  return values;
-}
 
 ODBCSQLRegistrant SqlSource(const std::string& dsn) {
   return {dsn, "sqldrv.dll", "WEBSRV", "1", "sorn", "No"};
@@ -133,8 +102,8 @@ TEST_P(OdbcIncomplete, EndsTheProgramBeforeAnythingOfTheTableIsWritten) {
   RegistrationState.AccessRegistrantTable[3] = AccessSource("Sorn3");
   c.spoil();
 
-  EXPECT_TRUE(EndsProgram(c.access ? RegisterAccessDataSources : RegisterSQLDataSources));
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_TRUE(ProgramEnded(c.access ? RegisterAccessDataSources : RegisterSQLDataSources));
+  EXPECT_EQ(MessageBoxTexts(backend_),
             std::vector<std::string>{"Incomplete information in description file for DSN " + c.dsn});
   ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
   EXPECT_EQ(backend_.MessageBoxes()[0].title, "VELMORA");

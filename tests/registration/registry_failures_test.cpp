@@ -13,6 +13,7 @@
 #include "registration/VirtualRoots.h"
 #include "support/LockedEntries.h"
 #include "support/RegistryReadBack.h"
+#include "support/RegistryWriting.h"
 
 using namespace registry_test;
 

@@ -72,7 +72,7 @@ TEST_F(VirtualRoots, AnIncompleteSlotEndsTheProgramNamingTheFirst) {
     Alias(2, fields[0], fields[1], fields[2]);
     Alias(9, "/nine", "", "1");
     RegistrationState.sRegBase = "";  // reported only after the slots
-    EXPECT_TRUE(EndsProgram(RegisterVirtualAliases));
+    EXPECT_TRUE(ProgramEnded(RegisterVirtualAliases));
     ASSERT_EQ(backend.MessageBoxes().size(), 1u);
     EXPECT_EQ(backend.MessageBoxes()[0].text,
               "Incomplete information in description file for Virtual Alias: " +
@@ -88,7 +88,7 @@ TEST_F(VirtualRoots, AnEmptyRegbaseEndsTheProgramWithItsMessage) {
     RegistrationState.sRegBase = "";
     if (anySlot) Alias(1, "/one", "\\One", "1");
     const std::string before = HiveBytes();
-    EXPECT_TRUE(EndsProgram(RegisterVirtualAliases));
+    EXPECT_TRUE(ProgramEnded(RegisterVirtualAliases));
     ASSERT_EQ(backend.MessageBoxes().size(), 1u);
     EXPECT_EQ(backend.MessageBoxes()[0].text,
               "Virtual Alias Section completed & Virtual Aliases were not updated");
@@ -102,7 +102,7 @@ TEST_F(VirtualRoots, ARegbaseKeyThatDoesNotExistIsNeitherCreatedNorReported) {
   RegistrationState.sRegBase = "SOFTWARE\\Velmora\\Roots";
   Alias(1, "/one", "\\One", "1");
   const std::string before = HiveBytes();
-  EXPECT_FALSE(EndsProgram(RegisterVirtualAliases));
+  EXPECT_FALSE(ProgramEnded(RegisterVirtualAliases));
   EXPECT_FALSE(KeyExists("SOFTWARE\\Velmora"));
   EXPECT_EQ(HiveBytes(), before);
   EXPECT_TRUE(backend_.MessageBoxes().empty());

@@ -18,6 +18,8 @@
 #include "platform/sqlserver/SQLServer.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/CatalogueQuery.h"
+#include "support/MessageBoxTexts.h"
+#include "support/ProgramEnded.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 
@@ -61,12 +63,6 @@ class SqlSetupTest : public ::testing::Test {
     ASSERT_EQ(8, form_->iStep);
   }
 
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : backend_->MessageBoxes()) texts.push_back(box.text);
-    return texts;
-  }
-
   // Writes a file under drive C: (folders made as needed).
   void WriteFile(const std::string& relativePath, const std::string& content) {
     const std::filesystem::path file = machine_.DriveC() / relativePath;
@@ -80,17 +76,6 @@ class SqlSetupTest : public ::testing::Test {
     WriteFile("KIT/setup.cfg",
               "[appearance]\r\nsetuptitle=Velmora Sorn\r\nversion=1.0\r\n" + sections);
     form_->DescriptionFile.SetText("C:\\KIT\\setup.cfg");
-  }
-
-  // Runs `work` as an event handler does; true when the program ended.
-  template <class Work>
-  bool EndsProgram(Work work) {
-    try {
-      platform::RunGuarded(work);
-    } catch (const platform::ProgramEnd&) {
-      return true;
-    }
-    return false;
   }
 
   TestMachine machine_;

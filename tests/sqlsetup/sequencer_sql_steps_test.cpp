@@ -73,8 +73,8 @@ TEST_P(SqlConnectRetryTest, NextAsksForThePasswordAndTriesAgainOnTheSameObject) 
   frmGetPassword::sPassword.clear();
   SetupState.sSQLPassword = c.recordedPassword;
   if (c.serverStoppedAtFirst) SetServerRunning(false);
-  ASSERT_FALSE(EndsProgram([&] { RunFromStep8(); }));
-  ASSERT_EQ(1u, MessageTexts().size());
+  ASSERT_FALSE(ProgramEnded([&] { RunFromStep8(); }));
+  ASSERT_EQ(1u, MessageBoxTexts(*backend_).size());
   const auto server = form_->oSQLServer;
   ASSERT_TRUE(server);
 
@@ -89,12 +89,12 @@ TEST_P(SqlConnectRetryTest, NextAsksForThePasswordAndTriesAgainOnTheSameObject) 
   } else {
     QueuePasswordDismissed(*backend_);
   }
-  EXPECT_FALSE(EndsProgram([&] { form_->NextBtn.RaiseClick(); }));
+  EXPECT_FALSE(ProgramEnded([&] { form_->NextBtn.RaiseClick(); }));
 
   EXPECT_EQ("Please enter your SQL system administrator (SA) password for machine VELMORA01:",
             prompt);
   EXPECT_EQ("", boxAtStart);
-  EXPECT_EQ(std::vector<std::string>(c.failureBoxes, kConnectFailed), MessageTexts());
+  EXPECT_EQ(std::vector<std::string>(c.failureBoxes, kConnectFailed), MessageBoxTexts(*backend_));
   const std::vector<std::string> label1 = CaptionsOf("Label1");
   EXPECT_EQ(c.attempts,
             std::count(label1.begin(), label1.end(), std::string("Setting Up SQL connection")));

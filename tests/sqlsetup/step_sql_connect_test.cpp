@@ -7,7 +7,7 @@ TEST_F(SqlSetupTest, ConnectFindsTheDataDirectoryAndRenewsSysInfo) {
   Connect();
   EXPECT_EQ("C:\\WINNT", RegistrationState.oSysInfo->WinDir());
   EXPECT_EQ(std::vector<std::string>{"Setting Up SQL connection"}, CaptionsOf("Label1"));
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
   ASSERT_TRUE(form_->oSQLServer);
   EXPECT_TRUE(form_->oSQLServer->Connected());
 }
@@ -54,7 +54,7 @@ TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
   EXPECT_TRUE(form_->iConnectFailed);
   EXPECT_EQ((std::vector<std::string>{"Could not connect to SQL Server. Please try again",
                                       "Could not connect to SQL Server. Please try again"}),
-            MessageTexts());
+            MessageBoxTexts(*backend_));
 }
 
 // The master device's file as the catalogue holds it, and the data
@@ -77,17 +77,17 @@ TEST_P(SqlSetupMasterLocationTest, DataDirectoryIsTheTextBeforeMasterDat) {
                      "' WHERE name = 'master'",
                  true);
   form_->iStep = 8;
-  const bool ended = EndsProgram([&] { form_->StepSQLConnect(); });
+  const bool ended = ProgramEnded([&] { form_->StepSQLConnect(); });
   if (std::string(c.dataDirectory) == "-") {
     EXPECT_TRUE(ended);
     EXPECT_EQ(std::vector<std::string>{std::string("The SQL Server data directory cannot be "
                                                    "found: the master device's file ") +
                                        c.location + " is not named MASTER.DAT."},
-              MessageTexts());
+              MessageBoxTexts(*backend_));
     EXPECT_EQ("", SetupState.sSQLDataDir);
   } else {
     EXPECT_FALSE(ended);
-    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
     EXPECT_EQ(c.dataDirectory, SetupState.sSQLDataDir);
   }
 }

@@ -31,7 +31,7 @@ TEST_F(SqlSetupTest, ExistingDeviceIsKeptOnlyWhenItsCaseMatches) {
   Connect();
   ASSERT_TRUE(form_->StepSQLDevices("AppData", 20, 0));
   EXPECT_TRUE(form_->StepSQLDevices("AppData", 50, 0));
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 
   // The server takes APPDATA for the same name and refuses it.
   EXPECT_FALSE(form_->StepSQLDevices("APPDATA", 50, 0));
@@ -62,10 +62,10 @@ TEST_F(SqlSetupTest, RefusedDevicesShowTheOneMessageAndLeaveEverythingElse) {
   EXPECT_EQ("left behind", kept);
   EXPECT_EQ("master\n", CatalogueQuery("SELECT name FROM devices"));
 
-  ASSERT_EQ(4u, MessageTexts().size());
-  EXPECT_EQ(kDeviceFailure, MessageTexts()[0]);
-  EXPECT_EQ(kDeviceFailure, MessageTexts()[1]);
-  EXPECT_NE(std::string::npos, MessageTexts()[2].find("A file named ..\\..\\x already exists"));
+  ASSERT_EQ(4u, MessageBoxTexts(*backend_).size());
+  EXPECT_EQ(kDeviceFailure, MessageBoxTexts(*backend_)[0]);
+  EXPECT_EQ(kDeviceFailure, MessageBoxTexts(*backend_)[1]);
+  EXPECT_NE(std::string::npos, MessageBoxTexts(*backend_)[2].find("A file named ..\\..\\x already exists"));
 }
 
 TEST_F(SqlSetupTest, DevicePathRules) {
@@ -96,7 +96,7 @@ TEST_F(SqlSetupTest, DevicePathRules) {
         failure.Description());
   }
   EXPECT_EQ("AppData\nAppDump\nmaster\n", CatalogueQuery("SELECT name FROM devices ORDER BY name"));
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(SqlSetupTest, DevicesSectionCreatesEachEntryAndGoesOnAfterAFailure) {
@@ -114,8 +114,8 @@ TEST_F(SqlSetupTest, DevicesSectionCreatesEachEntryAndGoesOnAfterAFailure) {
 
   EXPECT_EQ("AppData|20\nAppLog|4\nmaster|25\n",
             CatalogueQuery("SELECT name, size_mb FROM devices ORDER BY name"));
-  ASSERT_EQ(1u, MessageTexts().size());
-  EXPECT_NE(std::string::npos, MessageTexts()[0].find("A file named Taken already exists"));
+  ASSERT_EQ(1u, MessageBoxTexts(*backend_).size());
+  EXPECT_NE(std::string::npos, MessageBoxTexts(*backend_)[0].find("A file named Taken already exists"));
   EXPECT_EQ((std::vector<std::string>{"Creating Database DeviceAppData",
                                       "Creating Database DeviceTaken",
                                       "Creating Database DeviceAppLog"}),

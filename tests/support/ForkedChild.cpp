@@ -1,5 +1,7 @@
 #include "support/ForkedChild.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@ int RunInForkedChild(const std::function<void()>& work) {
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "the forked copy did not end within a minute; it is killed";
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       break;

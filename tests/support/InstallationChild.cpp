@@ -17,6 +17,7 @@
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/MessageBoxTexts.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::string OneLine(std::string text) {
     for (int page = 0; page < 3; ++page) ui.QueueClick(form->NextBtn);  // through the actions
     ui.Run();
     report.finished = form->iStep == 15 && form->ExitBtn.Caption() == "&Finish";
-    for (const auto& box : ui.MessageBoxes()) report.boxes.push_back(box.text);
+    report.boxes = MessageBoxTexts(ui);
   } catch (const std::exception& e) {
     report.fault = e.what();
   } catch (const platform::ProgramEnd&) {

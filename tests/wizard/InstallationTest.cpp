@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@
 #include "support/PasswordPrompt.h"
 #include "support/PipeWithoutWriter.h"
 #include "support/RegistryReadBack.h"
+#include "support/RegistryWriting.h"
 
 namespace {
 
@@ -326,13 +328,13 @@ TEST_F(Installation, AMistypedPasswordIsCorrectedAtThePromptAndTheInstallationCo
   ToStopIISNotice("wrong");
   Next();
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   ExpectWaitingForTheUser();
 
   Next();
   QueuePasswordTyped(ui, kSaPassword);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   EXPECT_EQ(form->iStep, 15);
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
   EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
@@ -362,7 +364,7 @@ TEST_F(Installation, AMistypedLoginIsCorrectedThroughBackWithoutCopyingAgain) {
   Next();  // the stop-IIS notice
   Next();  // the copy, and the connection fails
   EXPECT_FALSE(Run());
-  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  ASSERT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   EXPECT_EQ(SetupState.sSQLLogin, "sx");
   ExpectWaitingForTheUser();
 
@@ -388,7 +390,7 @@ TEST_F(Installation, AMistypedLoginIsCorrectedThroughBackWithoutCopyingAgain) {
   Next();  // the connection, and on to the end
   EXPECT_FALSE(Run());
 
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   EXPECT_EQ(form->iStep, 15);
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
   EXPECT_FALSE(form->BackBtn.Visible());
@@ -415,7 +417,7 @@ TEST_F(Installation, AMistypedPasswordIsCorrectedWithTheKeyboardAlone) {
   ui.QueueAction([this] { EXPECT_EQ(form->iStep, 15); });
   ui.QueueKey(Key::Enter);  // Finish
   EXPECT_TRUE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   EXPECT_EQ(SetupState.sSQLPassword, kSaPassword);
   EXPECT_TRUE(SqlObjectsExist({"AppData", "AppLog"}, {"AppDB"}));
 }
@@ -427,7 +429,7 @@ TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
   ToStopIISNotice("wrong");
   Next();
   EXPECT_FALSE(Run());
-  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kConnectFailed});
+  ASSERT_EQ(MessageBoxTexts(ui), std::vector<std::string>{kConnectFailed});
   EXPECT_EQ(ui.MessageBoxes()[0].title, "Velmora Sorn Server Setup Program");
   EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_EQ(std::count_if(ui.Captions().begin(), ui.Captions().end(),
@@ -453,7 +455,7 @@ TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
   ui.QueueClick(form->ExitBtn);
   EXPECT_TRUE(Run());
 
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(MessageBoxTexts(ui),
             (std::vector<std::string>{kConnectFailed, "Do you want to exit setup?",
                                       "Do you want to exit setup?"}));
   EXPECT_EQ(ui.MessageBoxes().back().title, "Exit Setup?");
@@ -477,7 +479,7 @@ TEST_F(Installation, ExitConfirmedDuringTheCopyEndsAtOnce) {
   });
   EXPECT_TRUE(Run());
   EXPECT_EQ(form->iStep, 7);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Do you want to exit setup?"});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Do you want to exit setup?"});
   EXPECT_EQ(form->Label1.Caption(), "Setup is copying all necessary files to C:\\WEBAPP");
   EXPECT_FALSE(form->NextBtn.Visible());
   EXPECT_EQ(form->oSQLServer, nullptr);
@@ -502,72 +504,87 @@ TEST_F(Installation, ClicksOnNextDuringAStepAreDropped) {
       "The password is :\r\r**\r\r  If this is not correct, please select the 'Back' button.");
 }
 
-// Back from every page that has one.
-TEST_F(Installation, BackFromEachPage) {
-  const std::string firstPage =
-      "Setup will install Velmora Sorn in the following destination folder.";
-  const std::string loginPage =
-      "SQL Login Name\r\rPlease enter your SQL system administrator (SA) login name for machine "
-      "WEB01:";
-  struct Case {
-    int nexts;          // Next clicks from the first page
-    int16_t stepAfter;  // iStep after Back
-    std::string label1;
-  };
-  const Case cases[] = {
-      {1, 0, firstPage},  // the prerequisites notice
-      {2, 0, firstPage},  // the login page
-      {3, 2, loginPage},  // the login confirmation
-      // The password page: the login SA is recorded and confirmed again.
-      {4, 3, "The login name is :\r\rSA\r\r  If this is not correct, please select 'Back' button."},
-      // The password confirmation: the password page, its box empty.
-      {5, 4,
-       "SQL Password\r\rPlease enter your SQL system administrator (SA) password for machine "
-       "WEB01:"},
-      // The stop-IIS notice: the password still in the box, confirmed again.
-      {6, 5,
-       "The password is :\r\r******\r\r  If this is not correct, please select the 'Back' button."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.nexts);
-    form = std::make_unique<frmInstaller>();
-    ASSERT_FALSE(StartAndRun());
-    // Forward with a typed destination and a login of our own.
+// Back from every page that has one, after a destination, a login and a
+// password of the user's own were typed on the way.
+struct BackCase {
+  const char* name;
+  int nexts;           // Next clicks from the first page
+  int16_t stepAfter;   // iStep after Back
+  std::string label1;  // the page Back shows
+  bool atStart;
+  bool backVisible;
+  bool browseVisible;
+  std::string box;  // InstallFolder's text
+  char passwordChar;
+  std::string login;
+  std::string password;
+};
+
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kFirstPage =
+    "Setup will install Velmora Sorn in the following destination folder.";
+const std::string kLoginPage =
+    "SQL Login Name\r\rPlease enter your SQL system administrator (SA) login name for machine "
+    "WEB01:";
+
+class BackFrom : public Installation, public ::testing::WithParamInterface<BackCase> {
+ protected:
+  // Forward by `nexts` pages, typing on the way what a user would.
+  void Forward(int nexts) {
+    const char* typedBefore[] = {nullptr, nullptr, "admin", nullptr, "secret", nullptr};
     form->InstallFolder.SetText("D:\\Typed");
-    for (int i = 0; i < c.nexts; ++i) {
-      if (i == 2) Type("admin");
-      if (i == 4) Type("secret");
+    for (int i = 0; i < nexts; ++i) {
+      if (typedBefore[i] != nullptr) Type(typedBefore[i]);
       Next();
     }
-    EXPECT_FALSE(Run());
-    Back();
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(form->iStep, c.stepAfter);
-    EXPECT_EQ(form->Label1.Caption(), c.label1);
-    if (c.stepAfter == 0) {
-      EXPECT_TRUE(form->iAtStart);
-      EXPECT_FALSE(form->BackBtn.Visible());
-      EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
-      EXPECT_TRUE(form->BrowseBtn1.Visible());
-    } else {
-      EXPECT_TRUE(form->BackBtn.Visible());
-    }
-    if (c.stepAfter == 2) {
-      EXPECT_EQ(form->InstallFolder.Text(), "SA");
-    }
-    if (c.stepAfter == 3) {
-      EXPECT_EQ(SetupState.sSQLLogin, "SA");
-    }
-    if (c.stepAfter == 4) {
-      EXPECT_EQ(form->InstallFolder.Text(), "");
-      EXPECT_EQ(form->InstallFolder.PasswordChar(), '*');
-    }
-    if (c.stepAfter == 5) {
-      EXPECT_EQ(SetupState.sSQLPassword, "secret");
-    }
   }
-  EXPECT_TRUE(MessageTexts().empty());
+};
+
+TEST_P(BackFrom, ShowsThePageBeforeWithItsBox) {
+  const BackCase& c = GetParam();
+  Forward(c.nexts);
+  EXPECT_FALSE(Run());
+  Back();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(form->iStep, c.stepAfter);
+  EXPECT_EQ(form->Label1.Caption(), c.label1);
+  EXPECT_EQ(form->iAtStart, c.atStart);
+  EXPECT_EQ(form->BackBtn.Visible(), c.backVisible);
+  EXPECT_EQ(form->BrowseBtn1.Visible(), c.browseVisible);
+  EXPECT_EQ(form->InstallFolder.Text(), c.box);
+  EXPECT_EQ(form->InstallFolder.PasswordChar(), c.passwordChar);
+  EXPECT_EQ(SetupState.sSQLLogin, c.login);
+  EXPECT_EQ(SetupState.sSQLPassword, c.password);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPage, BackFrom,
+    ::testing::Values(
+        // The first page again, its destination from the description file.
+        BackCase{"PrerequisitesNotice", 1, 0, kFirstPage, true, false, true, "C:\\WebApp", '\0',
+                 "", ""},
+        BackCase{"LoginPage", 2, 0, kFirstPage, true, false, true, "C:\\WebApp", '\0', "", ""},
+        // The login typed stays recorded; the box shows SA again.
+        BackCase{"LoginConfirmation", 3, 2, kLoginPage, false, true, false, "SA", '\0', "admin",
+                 ""},
+        // The login SA is recorded and confirmed again.
+        BackCase{"PasswordPage", 4, 3,
+                 "The login name is :\r\rSA\r\r  If this is not correct, please select 'Back' "
+                 "button.",
+                 false, true, false, "SA", '\0', "SA", ""},
+        // The password page, its box empty.
+        BackCase{"PasswordConfirmation", 5, 4,
+                 "SQL Password\r\rPlease enter your SQL system administrator (SA) password for "
+                 "machine WEB01:",
+                 false, true, false, "", '*', "admin", "secret"},
+        // The password still in the box, confirmed again.
+        BackCase{"StopIISNotice", 6, 5,
+                 "The password is :\r\r******\r\r  If this is not correct, please select the "
+                 "'Back' button.",
+                 false, true, false, "secret", '*', "admin", "secret"}),
+    [](const ::testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Installation, NextAfterBackFromTheStopIISNoticeShowsItAgain) {
   ToStopIISNotice("secret");
@@ -579,41 +596,69 @@ TEST_F(Installation, NextAfterBackFromTheStopIISNoticeShowsItAgain) {
   EXPECT_EQ(ui.Log().back(), "Percentage: 17%");
 }
 
-// The first-page checks.
-TEST_F(Installation, EmptyBoxesOnTheFirstPageAreNamedAndTheFirstPageComesBack) {
-  struct Case {
-    const char* destination;
-    const char* descriptionFile;
-    std::vector<std::string> messages;
-  };
-  const std::string noFolder = "The Installation Folder field cannot be blank.";
-  const std::string noFile = "The Description File field cannot be blank.";
-  const Case cases[] = {
-      {"", "C:\\Kit\\setup.cfg", {noFolder}},
-      {"C:\\X", "", {noFile}},
-      {"", "", {noFolder, noFile}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.destination) + "|" + c.descriptionFile);
-    size_t before = ui.MessageBoxes().size();
-    form->DescriptionFile.SetText(c.descriptionFile);
-    form->InstallFolder.SetText(c.destination);
+// The first-page checks: each empty box is named, and the first page comes
+// back.
+struct EmptyBoxCase {
+  const char* name;
+  const char* destination;
+  const char* descriptionFile;
+  std::vector<std::string> messages;
+  const char* destinationAfter;  // from the description file, when readable
+};
+
+void PrintTo(const EmptyBoxCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kNoFolder = "The Installation Folder field cannot be blank.";
+const std::string kNoFile = "The Description File field cannot be blank.";
+
+class EmptyBoxOnTheFirstPage : public Installation,
+                               public ::testing::WithParamInterface<EmptyBoxCase> {
+ protected:
+  void NextWith(const char* destination, const char* descriptionFile) {
+    form->DescriptionFile.SetText(descriptionFile);
+    form->InstallFolder.SetText(destination);
+    Next();
+  }
+};
+
+TEST_P(EmptyBoxOnTheFirstPage, IsNamedAndTheFirstPageComesBack) {
+  const EmptyBoxCase& c = GetParam();
+  NextWith(c.destination, c.descriptionFile);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageBoxTexts(ui), c.messages);
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_TRUE(form->iCheckFailed);
+  EXPECT_FALSE(form->BackBtn.Visible());
+  EXPECT_TRUE(form->InstallFolder.Visible());
+  EXPECT_EQ(form->Label8.Caption(), "Initializing Setup Options");
+  EXPECT_EQ(form->Percentage.Caption(), "5%");
+  EXPECT_EQ(form->InstallFolder.Text(), c.destinationAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EmptyBoxOnTheFirstPage,
+    ::testing::Values(
+        EmptyBoxCase{"Destination", "", "C:\\Kit\\setup.cfg", {kNoFolder}, "C:\\WebApp"},
+        EmptyBoxCase{"DescriptionFile", "C:\\X", "", {kNoFile}, ""},
+        EmptyBoxCase{"Both", "", "", {kNoFolder, kNoFile}, ""}),
+    [](const ::testing::TestParamInfo<EmptyBoxCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// After failed checks, one after the other, the next Next runs step 0 again:
+// the prerequisites notice.
+TEST_F(Installation, AfterFailedChecksTheNextNextRunsStepZeroAgain) {
+  const std::pair<const char*, const char*> failing[] = {
+      {"", "C:\\Kit\\setup.cfg"}, {"C:\\X", ""}, {"", ""}};
+  for (const auto& [destination, descriptionFile] : failing) {
+    form->DescriptionFile.SetText(descriptionFile);
+    form->InstallFolder.SetText(destination);
     Next();
     EXPECT_FALSE(Run());
-    std::vector<std::string> texts = MessageTexts();
-    std::vector<std::string> shown(texts.begin() + static_cast<long>(before), texts.end());
-    EXPECT_EQ(shown, c.messages);
-    EXPECT_EQ(form->iStep, 0);
-    EXPECT_TRUE(form->iCheckFailed);
-    EXPECT_FALSE(form->BackBtn.Visible());
-    EXPECT_TRUE(form->InstallFolder.Visible());
-    EXPECT_EQ(form->Label8.Caption(), "Initializing Setup Options");
-    EXPECT_EQ(form->Percentage.Caption(), "5%");
-    // The destination comes back from the description file, when readable.
-    EXPECT_EQ(form->InstallFolder.Text(), *c.descriptionFile ? "C:\\WebApp" : "");
-    form->DescriptionFile.SetText("C:\\Kit\\setup.cfg");
   }
-  // The next Next runs step 0 again: the prerequisites notice.
+  ASSERT_EQ(MessageBoxTexts(ui), (std::vector<std::string>{kNoFolder, kNoFile, kNoFolder, kNoFile}));
+  ASSERT_TRUE(form->iCheckFailed);
+  form->DescriptionFile.SetText("C:\\Kit\\setup.cfg");
   form->InstallFolder.SetText("C:\\WebApp");
   Next();
   EXPECT_FALSE(Run());
@@ -671,7 +716,7 @@ TEST_F(Installation, ADescriptionFileWithLineFeedsAloneInstallsItsSourceTree) {
   ToStopIISNotice(kSaPassword);
   Next();
   EXPECT_FALSE(Run());
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_EQ(form->iStep, 15);
   EXPECT_EQ(Split().copying, kKitFiles);
   EXPECT_FALSE(fs::exists(platform::HostPath("C:\\WebApp\\setup.cfg")));
@@ -705,7 +750,7 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
   ui.QueueAction([&] { form->InstallFolder.SetText(""); });
   Next();
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(MessageBoxTexts(ui),
             (std::vector<std::string>{
                 "The Installation Folder path is invalid - please enter a correct path.",
                 "The Installation Folder field cannot be blank."}));
@@ -722,7 +767,7 @@ TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
   Type("");
   Next();
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The login name must not be empty."});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"The login name must not be empty."});
   EXPECT_EQ(form->iStep, 2);
   EXPECT_EQ(SetupState.sSQLLogin, "admin");
   EXPECT_EQ(form->InstallFolder.Text(), "SA");
@@ -774,7 +819,7 @@ TEST_P(CloseRequest, IsTheExitButtonsHandling) {
   }
   EXPECT_EQ(Run(), c.ends);
   EXPECT_EQ(form->iStep, c.stepAfter);
-  EXPECT_EQ(MessageTexts(), c.questionAsked ? std::vector<std::string>{"Do you want to exit setup?"}
+  EXPECT_EQ(MessageBoxTexts(ui), c.questionAsked ? std::vector<std::string>{"Do you want to exit setup?"}
                                             : std::vector<std::string>{});
   EXPECT_EQ(form->ExitBtn.Caption(), c.exitCaptionAfter);
   // The request never takes the window away by itself.

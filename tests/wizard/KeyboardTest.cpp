@@ -55,7 +55,7 @@ TEST_P(KeyboardPages, FocusWhereThePersonGoesOnAndTabInScreenOrder) {
   EXPECT_EQ(focus, c.focus);
   EXPECT_EQ(selected, c.selected);
   EXPECT_EQ(tabs, c.tabs);
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ TEST_F(Keyboard, TypingAndEnterAloneFillTheLoginAndPasswordPages) {
   Press(Key::Enter);  // the stop-IIS notice
   ASSERT_FALSE(Run());
   EXPECT_EQ(form->iStep, 6);
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 // A failed check of the first page brings it back with the focus in the
@@ -113,7 +113,7 @@ TEST_F(Keyboard, PagesThatComeBackAfterAFaultTakeTheFocusAgain) {
   ui.QueueType(form->InstallFolder, "");
   ui.QueueClick(form->NextBtn);
   ASSERT_FALSE(Run());
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(MessageBoxTexts(ui),
             std::vector<std::string>{"The Installation Folder field cannot be blank."});
   EXPECT_EQ(NameOf(form->ActiveControl()), "InstallFolder");
   EXPECT_EQ(form->InstallFolder.SelText(), "C:\\WebApp");
@@ -124,7 +124,7 @@ TEST_F(Keyboard, PagesThatComeBackAfterAFaultTakeTheFocusAgain) {
   ui.QueueClick(form->NextBtn);
   ui.QueueKeys("sa2");
   ASSERT_FALSE(Run());
-  EXPECT_EQ(MessageTexts().back(), "The login name must not be empty.");
+  EXPECT_EQ(MessageBoxTexts(ui).back(), "The login name must not be empty.");
   EXPECT_EQ(NameOf(form->ActiveControl()), "InstallFolder");
   EXPECT_EQ(form->InstallFolder.Text(), "sa2");
 }

@@ -78,7 +78,7 @@ TEST_F(Pages, RestoreEmWithAnUnreadableDescriptionFileEmptiesTheDestination) {
     EXPECT_EQ(form->InstallFolder.Text(), "") << box;
     EXPECT_EQ(form->DescriptionFile.Text(), box);
   }
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 TEST_F(Pages, ResetSetupFrmSpreadsShape1OverThePagesArea) {
@@ -121,7 +121,7 @@ TEST_F(Pages, DestinationIsRecordedInUpperCaseAsTyped) {
     EXPECT_EQ(SetupState.sDestFolder, c.recorded);
     EXPECT_EQ(form->iStep, 1);
   }
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 TEST_F(Pages, LoginIsConfirmedAsTyped) {
@@ -229,7 +229,7 @@ TEST_F(Pages, FinishEndsWithoutAQuestion) {
   form->ExitBtn.SetCaption("&Finish");
   ui.QueueClick(form->ExitBtn);
   EXPECT_TRUE(Run());
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(Start, ShowsTheFirstPageFromTheFileThatDescfileNames) {
   EXPECT_TRUE(form->iAtStart);
   EXPECT_EQ(RegistrationState.SQLRegistrantTable[1].DSN, "Not In Use");
   EXPECT_EQ(RegistrationState.VirtualAliasTable[100].Alias, "Not In Use");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 
   for (const auto& control : form->Controls()) {
     bool hidden = control->Name() == "BackBtn" || control->Name() == "Shape3";
@@ -109,7 +109,7 @@ TEST_F(Start, MissingKeysReadAsEmptyTexts) {
   EXPECT_EQ(form->SetupTitle.Caption(), "");
   EXPECT_EQ(form->VersionText.Caption(), "Version ");
   EXPECT_EQ(form->InstallFolder.Text(), "\\WebApp");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 // Description files written on Linux, their lines ending in LF alone, give
@@ -121,7 +121,7 @@ TEST_F(Start, LineFeedsAloneEndLinesAsCrLfDoes) {
   WriteKitFile("setup.cfg", setup, true);
   WriteKitFile("default.cfg", "[appearance]\ndescfile = setup.cfg\n", true);
   EXPECT_FALSE(StartAndRun());
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_EQ(form->DescriptionFile.Text(), "C:\\Kit\\setup.cfg");
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
   EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
@@ -137,7 +137,7 @@ TEST_P(NoPicture, NamedMeansNoPictureAndNoMessage) {
   WriteKitFile("setup.cfg", std::string("[appearance]\n") + GetParam() +
                                 "setuptitle = T\nversion = 1\n[Batches]\n");
   EXPECT_FALSE(StartAndRun());
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_EQ(form->PicturePath(), "");
   EXPECT_EQ(form->SetupTitle.Caption(), "T");
   EXPECT_EQ(form->VersionText.Caption(), "Version 1");
@@ -174,7 +174,7 @@ TEST_P(StartFails, WithOneMessageAndTheEndOfTheProgram) {
   if (c.picture != nullptr) WriteKitFile("setup.bmp", c.picture, true);
 
   EXPECT_TRUE(StartAndRun());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{c.message});
   EXPECT_EQ(ui.MessageBoxes().at(0).title, "VELMORA");
 }
 
@@ -207,7 +207,7 @@ TEST_F(Start, APipeNamedByDescfileEndsTheProgramAsAFileThatCannotBeRead) {
   PipeWithoutWriter pipe(KitPath("pipe.cfg"));
   ASSERT_TRUE(pipe.Made());
   EXPECT_TRUE(StartAndRun());
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Path/File access error"});
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Path/File access error"});
   EXPECT_FALSE(pipe.ReaderWaited());
 }
 
@@ -226,7 +226,7 @@ TEST_F(DescriptionFileChange, RereadsHeadingAndBareVersionFromEachReadableFile) 
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Other Product");
   EXPECT_EQ(form->VersionText.Caption(), "4.1");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   // The default destination is not read again.
   EXPECT_EQ(form->InstallFolder.Text(), "C:\\WebApp");
 }
@@ -239,7 +239,7 @@ TEST_F(DescriptionFileChange, KeepsTheLastHeadingWhileTheBoxNamesNoReadableFile)
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
   EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
@@ -250,7 +250,7 @@ TEST_F(DescriptionFileChange, APipeOrADeviceTypedIntoTheBoxIsPassedOver) {
     ui.QueueType(form->DescriptionFile, text);
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
   EXPECT_FALSE(pipe.ReaderWaited());
 }
 
@@ -265,7 +265,7 @@ TEST_F(DescriptionFileChange, AReadableFileThatCannotServeIsPassedOver) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Web Application Setup");
   EXPECT_EQ(form->VersionText.Caption(), "Version 3.00");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 // A keystroke reads no more than the head of the file named, however large:
@@ -283,7 +283,7 @@ TEST_F(DescriptionFileChange, AKeystrokeReadsOnlyTheHeadOfALargeFile) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(form->SetupTitle.Caption(), "Early");
   EXPECT_EQ(form->VersionText.Caption(), "8");
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
 
 // The status line.

@@ -53,9 +53,3 @@ bool WizardTest::StartAndRun() {
   ui.QueueAction([this] { form->Show(); });
   return ui.Run();
 }
-
-std::vector<std::string> WizardTest::MessageTexts() const {
-  std::vector<std::string> texts;
-  for (const auto& box : ui.MessageBoxes()) texts.push_back(box.text);
-  return texts;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/MessageBoxTexts.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 
@@ -31,9 +32,6 @@ class WizardTest : public ::testing::Test {
   // queued action. True when the program ended.
   bool StartAndRun();
   bool Run() { return ui.Run(); }
-
-  // Texts of the message boxes shown, in order.
-  std::vector<std::string> MessageTexts() const;
 
   TestMachine machine;
   platform::ScriptedBackend& ui;
