@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/files/BesideTemporary.h"
@@ -31,24 +32,25 @@ HostEntry ExistingEntry(std::string_view windowsPath) {
   return entry;
 }
 
-// Whole-file reads hold the file in memory: description files and the
-// installed web and script files are far below this.
-constexpr off_t kLargestWholeFile = off_t{256} << 20;
+// Read by lines is a description file, held in memory whole; nothing the
+// setup reads so is near this. Installed files are read whole whatever
+// their size.
+constexpr off_t kLargestLinesFile = off_t{256} << 20;
+constexpr off_t kNoBound = std::numeric_limits<off_t>::max();
 
-// The file's bytes, or a failure. Only a regular file up to the bound above
+// The file's bytes, or a failure. Only a regular file up to `largest` bytes
 // is a file that can be read: a folder, a pipe (whose open would wait for a
 // writer for ever) or a device (/dev/zero never ends) is not. The type is
 // looked at before the open, so no device is opened at all, and again on
 // the open file, which is opened without waiting in case the name was
 // changed in between.
-std::string ReadHostFile(const HostEntry& entry) {
+std::string ReadHostFile(const HostEntry& entry, off_t largest) {
   const std::filesystem::path& host = entry.path;
   struct stat st = entry.st;
-  if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
-    RaiseRuntimeFailure(kPathFileAccessError);
+  if (!S_ISREG(st.st_mode) || st.st_size > largest) RaiseRuntimeFailure(kPathFileAccessError);
   int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno, host);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
     ::close(fd);
     RaiseRuntimeFailure(kPathFileAccessError);
   }
@@ -65,7 +67,7 @@ std::string ReadHostFile(const HostEntry& entry) {
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     // A file that grows while it is read is held to the same bound.
-    if (bytes.size() > static_cast<size_t>(kLargestWholeFile)) {
+    if (bytes.size() > static_cast<size_t>(largest)) {
       ::close(fd);
       RaiseRuntimeFailure(kPathFileAccessError);
     }
@@ -118,7 +120,7 @@ struct LineReader::Impl {
 };
 
 LineReader::LineReader(std::string_view windowsPath) : impl_(std::make_unique<Impl>()) {
-  impl_->bytes = ReadHostFile(ExistingEntry(windowsPath));
+  impl_->bytes = ReadHostFile(ExistingEntry(windowsPath), kLargestLinesFile);
 }
 
 LineReader::~LineReader() = default;
@@ -143,7 +145,7 @@ bool LineReader::AtEnd() const { return !impl_ || impl_->position >= impl_->byte
 void LineReader::Close() { impl_.reset(); }
 
 std::string ReadWholeFile(std::string_view windowsPath) {
-  return ReadHostFile(ExistingEntry(windowsPath));
+  return ReadHostFile(ExistingEntry(windowsPath), kNoBound);
 }
 
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {

@@ -28,8 +28,9 @@ class LineReader {
   std::unique_ptr<Impl> impl_;
 };
 
-// Reading whole or by lines takes regular files up to 256 MB only: anything
-// else (a folder, a pipe, a device, a larger file) fails with 75.
+// Reading takes regular files only, by lines (a description file) up to
+// 256 MB, whole of any size: anything else (a folder, a pipe, a device, a
+// larger file by lines) fails with 75.
 std::string ReadWholeFile(std::string_view windowsPath);
 // Writes the file whole; never leaves it half written (write beside under a
 // short temporary name, rename), but where the folder takes no new entry an
