@@ -13,8 +13,8 @@
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
-#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostErrors.h"
+#include "platform/files/InPlaceWrite.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
@@ -99,15 +99,37 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& host)
   }
 }
 
+// Writes `bytes` at `offset` of the open file; false with errno set.
+bool WriteAt(int fd, const char* bytes, off_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(length), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += n;
+    length -= n;
+    offset += n;
+  }
+  return true;
+}
+
+// The file is not cut to length 0 first: the room for the new bytes is
+// taken before an old byte is touched, so a full disk leaves the old ones.
 void RewriteInPlace(const std::filesystem::path& host, std::string_view bytes) {
-  if (!filesizelimit::Allows(bytes.size())) RaiseForErrno(EFBIG, host);
-  int fd = ::open(host.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno, host);
-  try {
-    WriteAll(fd, bytes, host);
-  } catch (const Failure&) {
+  struct stat st;
+  const bool written =
+      ::fstat(fd, &st) == 0 &&
+      inplace::Rewrite(fd, st.st_size, static_cast<off_t>(bytes.size()),
+                       [&](off_t offset, off_t length) {
+                         return WriteAt(fd, bytes.data() + offset, length, offset);
+                       });
+  if (!written) {
+    const int writeErrno = errno;
     ::close(fd);
-    throw;
+    RaiseForErrno(writeErrno, host);
   }
   if (::close(fd) != 0) RaiseRuntimeFailure(kPathFileAccessError);
 }
@@ -161,7 +183,7 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
   temporaries::BesideFile temporary(host.parent_path());
   if (!temporary.Made()) {
     // A folder that takes no new entry while the file itself is writable:
-    // the file is cut to length 0 and written in place.
+    // the file is written in place.
     if (exists && (errno == EACCES || errno == EPERM)) {
       RewriteInPlace(host, bytes);
       return;

@@ -33,8 +33,9 @@ class LineReader {
 // larger file by lines) fails with 75.
 std::string ReadWholeFile(std::string_view windowsPath);
 // Writes the file whole; never leaves it half written (write beside under a
-// short temporary name, rename), but where the folder takes no new entry an
-// existing file is cut to length 0 and written in place.
+// short temporary name, rename). Where the folder takes no new entry an
+// existing file is written in place, its new length taken on the disk before
+// an old byte is touched, so a full disk leaves it as it was.
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
 void DeleteFile(std::string_view windowsPath);      // a file only, never a folder
 int64_t FileLength(std::string_view windowsPath);   // in bytes
