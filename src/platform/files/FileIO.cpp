@@ -235,6 +235,19 @@ bool PathExists(std::string_view windowsPath) {
   return entry.error == 0;
 }
 
+bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath) {
+  HostEntry one;
+  HostEntry other;
+  try {
+    one = LookUpHostPath(windowsPath);
+    other = LookUpHostPath(otherWindowsPath);
+  } catch (const Failure&) {
+    return false;  // a path that names nothing names no one entry
+  }
+  return one.error == 0 && other.error == 0 && one.st.st_dev == other.st.st_dev &&
+         one.st.st_ino == other.st.st_ino;
+}
+
 void MakeFolder(std::string_view windowsPath) {
   const std::filesystem::path host = HostPath(windowsPath);
   if (::mkdir(host.c_str(), 0777) != 0) {

@@ -41,6 +41,9 @@ void DeleteFile(std::string_view windowsPath);      // a file only, never a fold
 int64_t FileLength(std::string_view windowsPath);   // in bytes
 bool FolderExists(std::string_view windowsPath);
 bool PathExists(std::string_view windowsPath);
+// True when both paths name one existing file or folder (the same device
+// and inode), by whatever names: another letter case, a link, a second drive.
+bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath);
 void MakeFolder(std::string_view windowsPath);      // one level; the parent must exist
 
 // Attributes as Windows keeps them (FILE_ATTRIBUTE_*): read-only is the

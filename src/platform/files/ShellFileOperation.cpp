@@ -41,6 +41,7 @@ std::string ShellErrorText(DWORD error) {
     case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
     case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
     case ERROR_DISK_FULL: return "There is not enough space on the disk.";
+    case DE_SAMEFILE: return "The source and destination file names are the same.";
     default: return "Access is denied.";
   }
 }
@@ -175,13 +176,24 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
   // Only a regular file is copied: a pipe's open would wait for a writer.
   if (!S_ISREG(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
 
-  const bool destinationNoFolder =
-      destinationEntry.known &&
-      (!destinationEntry.exists || S_ISREG(destinationEntry.st.st_mode));
-  struct stat destStat;
-  if (!destinationNoFolder && ::stat(destination.c_str(), &destStat) == 0 &&
-      S_ISDIR(destStat.st_mode))
-    destination /= source.filename();
+  // What the destination names: what resolving saw of a file (no link) or
+  // of nothing, else a look of its own; a folder takes the source's name.
+  struct stat destStat = destinationEntry.st;
+  bool destinationExists = destinationEntry.exists;
+  if (!destinationEntry.known ||
+      (destinationEntry.exists && !S_ISREG(destinationEntry.st.st_mode))) {
+    destinationExists = ::stat(destination.c_str(), &destStat) == 0;
+    if (destinationExists && S_ISDIR(destStat.st_mode)) {
+      destination /= source.filename();
+      destinationExists = ::stat(destination.c_str(), &destStat) == 0;
+    }
+  }
+  // A file copied onto itself, under whatever name the destination gives
+  // it: the shell refuses it and touches nothing. Written beside it would
+  // come to no harm, but in place it would be emptied before it was read.
+  if (destinationExists && destStat.st_dev == sourceStat.st_dev &&
+      destStat.st_ino == sourceStat.st_ino)
+    return DE_SAMEFILE;
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
