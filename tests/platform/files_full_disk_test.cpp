@@ -70,7 +70,8 @@ TEST_P(FullDisk, AnInPlaceWriteThatFindsNoRoomLeavesTheOldBytes) {
     std::string result = c.write();
     const std::string after = ReadHostFile(small / "a.htm");
     LockFolder(small, false);
-    if (after != kOldBytes) result += ", a.htm now holds " + std::to_string(after.size()) + " bytes";
+    if (after != kOldBytes)
+      result += ", a.htm now holds " + std::to_string(after.size()) + " bytes";
     return result;
   });
 

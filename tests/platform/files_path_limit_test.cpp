@@ -32,7 +32,8 @@ enum class Named { kNothing, kFile, kFolder };
 // its backslash, as the lister hands it to the search; the search pattern
 // behind it is no part of a path.
 std::string PathOfLength(size_t length, Named named) {
-  if (named == Named::kFolder) return kFolder + std::string(length - kFolder.size() - 1, 'd') + "\\";
+  if (named == Named::kFolder)
+    return kFolder + std::string(length - kFolder.size() - 1, 'd') + "\\";
   return kFolder + std::string(length - kFolder.size(), 'n');
 }
 
