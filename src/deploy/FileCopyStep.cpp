@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "deploy/DestinationInSource.h"
 #include "deploy/ShellCopyFile.h"
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
@@ -23,11 +24,13 @@ bool frmInstaller::StepFileCopy1() {
   const size_t rootLength = root.size();
 
   ListFilesRecursive(root);
+  DestinationInSource destinationInSource(SetupState.sSourceFolder, SetupState.sDestFolder);
   // The machine knows a window by its form.
   const HWND owner = static_cast<platform::Form*>(this);
   // By index and by copy: window events run inside the loop.
   for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i) {
     const std::string relative = SetupState.colFoundFiles[i].substr(rootLength);
+    if (destinationInSource.Holds(relative)) continue;  // not copied into itself
     UpdateStatus("Copying " + relative, 0);
     platform::DoEvents();
     ShellCopyFile(SetupState.sSourceFolder + "\\" + relative,

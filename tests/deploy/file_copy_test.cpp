@@ -13,6 +13,7 @@
 #include "platform/files/ShellFileOperation.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
+#include "support/LockedEntries.h"
 
 namespace {
 
@@ -97,6 +98,50 @@ TEST_F(FileCopyTest, DestinationFolderIsCreatedUnderItsUpperCaseName) {
   EXPECT_TRUE(form_->StepFileCopy1());
 
   EXPECT_EQ(Read("NEW/SORN/Sub/Page.htm"), "x");
+}
+
+// A destination that is the source folder, in whatever letter case, makes
+// each copy one of a file onto itself: the shell refuses each with its box
+// and the kit keeps its bytes, also where its folders take no new entry and
+// the copy would be made in place.
+TEST_F(FileCopyTest, ADestinationThatIsTheSourceFolderLeavesTheKitAsItWas) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/index.htm", "<p>%SERVER%</p>");
+  Write("Kit/Site/Scripts/Run.bat", "echo %SERVER%");
+  SetupState.sDestFolder = "C:\\KIT\\SITE";
+  if (!LockFolder(Host("Kit/Site/Scripts"), true) || !LockFolder(Host("Kit/Site"), true))
+    GTEST_SKIP() << "cannot lock a folder";
+
+  const bool done = form_->StepFileCopy1();
+  LockFolder(Host("Kit/Site"), false);
+  LockFolder(Host("Kit/Site/Scripts"), false);
+
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Read("Kit/Site/index.htm"), "<p>%SERVER%</p>");
+  EXPECT_EQ(Read("Kit/Site/Scripts/Run.bat"), "echo %SERVER%");
+  EXPECT_EQ(Sorted(Messages()),
+            Sorted({"Cannot copy index.htm: The source and destination file names are the same.",
+                    "Cannot copy Run.bat: The source and destination file names are the same."}));
+}
+
+// A destination inside the source tree, left there by an earlier run, is
+// not walked into: its files are not copied into it again, one level deeper.
+TEST_F(FileCopyTest, ADestinationInsideTheSourceTreeIsNotWalkedInto) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/index.htm", "new");
+  Write("Kit/Site/Sub/page.htm", "page");
+  Write("Kit/Site/Sub/Installed/index.htm", "from an earlier run");
+  Write("Kit/Site/Sub/Installed/Sub/page.htm", "from an earlier run");
+  SetupState.sDestFolder = "C:\\KIT\\SITE\\SUB\\INSTALLED";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(Read("Kit/Site/Sub/Installed/index.htm"), "new");
+  EXPECT_EQ(Read("Kit/Site/Sub/Installed/Sub/page.htm"), "page");
+  EXPECT_FALSE(Exists("Kit/Site/Sub/Installed/Sub/Installed"));
+  EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying index.htm", "Copying Sub\\page.htm"}));
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {

@@ -125,8 +125,9 @@ TEST(FilesWholeFile, AReadOnlyFileIsNeitherWrittenNorDeleted) {
   EXPECT_EQ(ReadWholeFile("C:\\ro.txt"), "changed");
 }
 
-// Only a regular file up to a sane size is read whole or by lines: a pipe
-// would make the read wait for a writer, a device never end.
+// Only a regular file is read whole or by lines, and by lines (a
+// description file) only up to a sane size: a pipe would make the read wait
+// for a writer, a device never end.
 TEST(FilesWholeFile, WhatIsNoRegularFileOrTooLargeCannotBeRead) {
   TestMachine machine;
   PipeWithoutWriter pipe(machine.DriveC() / "pipe.cfg");
@@ -135,11 +136,26 @@ TEST(FilesWholeFile, WhatIsNoRegularFileOrTooLargeCannotBeRead) {
     std::ofstream(machine.DriveC() / "huge.cfg");  // sparse: no blocks on disk
   }
   std::filesystem::resize_file(machine.DriveC() / "huge.cfg", (uintmax_t{256} << 20) + 1);
-  for (const char* path : {"C:\\pipe.cfg", "Z:\\dev\\zero", "C:\\huge.cfg"}) {
+  for (const char* path : {"C:\\pipe.cfg", "Z:\\dev\\zero"}) {
     EXPECT_EQ(FailureNumber([path] { ReadWholeFile(path); }), kPathFileAccessError) << path;
     EXPECT_EQ(FailureNumber([path] { LineReader r(path); }), kPathFileAccessError) << path;
   }
+  EXPECT_EQ(FailureNumber([] { LineReader r("C:\\huge.cfg"); }), kPathFileAccessError);
   EXPECT_FALSE(pipe.ReaderWaited());
+}
+
+// An installed file is read whole whatever its size, for its rewrite: the
+// bound of the line reader is not a bound of the files the setup installs.
+TEST(FilesWholeFile, AFileOfAnySizeIsReadWhole) {
+  TestMachine machine;
+  const auto huge = machine.DriveC() / "huge.htm";
+  std::ofstream(huge, std::ios::binary) << "%%SERVERNAME%%";
+  std::filesystem::resize_file(huge, (uintmax_t{256} << 20) + 1);  // sparse behind the text
+
+  std::string bytes;
+  EXPECT_EQ(FailureNumber([&] { bytes = ReadWholeFile("C:\\huge.htm"); }), 0);
+  EXPECT_EQ(bytes.size(), (size_t{256} << 20) + 1);
+  EXPECT_EQ(bytes.substr(0, 14), "%%SERVERNAME%%");
 }
 
 // Temporary names are short, whatever the length of the file's own.

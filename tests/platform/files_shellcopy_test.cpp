@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -203,4 +204,43 @@ TEST(FilesShellCopy, ANewFileCopiedIntoAFolderRemovesWhatADeadRunLeftThere) {
 
   EXPECT_EQ(Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags), Copied());
   EXPECT_EQ(EntriesOf(machine.DriveC() / "Dest"), std::vector<std::string>{"page.htm"});
+}
+
+// The shell refuses to copy a file onto itself, by whatever name the
+// destination gives it (another letter case, a second link, its folder),
+// and touches nothing: also where the folder takes no new entry and the
+// copy would otherwise be written in place.
+TEST(FilesShellCopy, AFileCopiedOntoItselfIsRefusedWithTheShellsBoxAndKeepsItsBytes) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  const auto kit = machine.DriveC() / "Kit";
+  PutHostFile(kit / "page.htm", "the kit's bytes");
+  std::filesystem::create_hard_link(kit / "page.htm", kit / "second.htm");
+  const char* const destinations[] = {"C:\\Kit\\page.htm", "c:\\KIT\\PAGE.HTM",
+                                      "C:\\Kit\\second.htm", "C:\\kit"};
+  std::vector<std::string> outcomes;
+  for (const bool locked : {false, true}) {
+    if (locked && !LockFolder(kit, true)) GTEST_SKIP() << "cannot lock a folder";
+    for (const char* destination : destinations)
+      outcomes.push_back(destination + std::string(" ") +
+                         std::to_string(Copy("C:\\Kit\\page.htm", destination, kDeployFlags)));
+    if (locked) LockFolder(kit, false);
+  }
+
+  const std::string refused = " " + std::to_string(DE_SAMEFILE);
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"C:\\Kit\\page.htm" + refused, "c:\\KIT\\PAGE.HTM" + refused,
+                                      "C:\\Kit\\second.htm" + refused, "C:\\kit" + refused,
+                                      "C:\\Kit\\page.htm" + refused, "c:\\KIT\\PAGE.HTM" + refused,
+                                      "C:\\Kit\\second.htm" + refused, "C:\\kit" + refused}));
+  EXPECT_EQ(platform::ReadWholeFile("C:\\Kit\\page.htm"), "the kit's bytes");
+  ASSERT_EQ(screen.MessageBoxes().size(), 8u);
+  for (const auto& box : screen.MessageBoxes()) {
+    EXPECT_EQ(box.title, "Error Copying File");
+    EXPECT_EQ(box.text,
+              "Cannot copy page.htm: The source and destination file names are the same.");
+  }
+  std::vector<std::string> entries = EntriesOf(kit);
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"page.htm", "second.htm"}));
 }

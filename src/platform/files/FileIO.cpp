@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
-#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostErrors.h"
+#include "platform/files/InPlaceWrite.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
@@ -32,24 +33,26 @@ HostEntry ExistingEntry(std::string_view windowsPath) {
   return entry;
 }
 
-// Whole-file reads hold the file in memory: description files and the
-// installed web and script files are far below this.
-constexpr off_t kLargestWholeFile = off_t{256} << 20;
+// Read by lines is a description file, held in memory whole; nothing the
+// setup reads so is near this. Installed files are read whole whatever
+// their size.
+constexpr off_t kLargestLinesFile = off_t{256} << 20;
+constexpr off_t kNoBound = std::numeric_limits<off_t>::max();
 
 // The file's bytes, at most `limit` of them from its start, or a failure.
-// Only a regular file up to the bound above is a file that can be read: a
+// Only a regular file up to `largest` bytes is a file that can be read: a
 // folder, a pipe (whose open would wait for a writer for ever) or a device
 // (/dev/zero never ends) is not. The type is looked at before the open, so
 // no device is opened at all, and again on the open file, which is opened
 // without waiting in case the name was changed in between.
-std::string ReadHostFile(const HostEntry& entry, size_t limit = std::string::npos) {
+std::string ReadHostFile(const HostEntry& entry, off_t largest,
+                         size_t limit = std::string::npos) {
   const std::filesystem::path& host = entry.path;
   struct stat st = entry.st;
-  if (!S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile)
-    RaiseRuntimeFailure(kPathFileAccessError);
+  if (!S_ISREG(st.st_mode) || st.st_size > largest) RaiseRuntimeFailure(kPathFileAccessError);
   int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno, host);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestWholeFile) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > largest) {
     ::close(fd);
     RaiseRuntimeFailure(kPathFileAccessError);
   }
@@ -66,7 +69,7 @@ std::string ReadHostFile(const HostEntry& entry, size_t limit = std::string::npo
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
     // A file that grows while it is read is held to the same bound.
-    if (bytes.size() > static_cast<size_t>(kLargestWholeFile)) {
+    if (bytes.size() > static_cast<size_t>(largest)) {
       ::close(fd);
       RaiseRuntimeFailure(kPathFileAccessError);
     }
@@ -98,15 +101,37 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& host)
   }
 }
 
+// Writes `bytes` at `offset` of the open file; false with errno set.
+bool WriteAt(int fd, const char* bytes, off_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t n = ::pwrite(fd, bytes, static_cast<size_t>(length), offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += n;
+    length -= n;
+    offset += n;
+  }
+  return true;
+}
+
+// The file is not cut to length 0 first: the room for the new bytes is
+// taken before an old byte is touched, so a full disk leaves the old ones.
 void RewriteInPlace(const std::filesystem::path& host, std::string_view bytes) {
-  if (!filesizelimit::Allows(bytes.size())) RaiseForErrno(EFBIG, host);
-  int fd = ::open(host.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = ::open(host.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseForErrno(errno, host);
-  try {
-    WriteAll(fd, bytes, host);
-  } catch (const Failure&) {
+  struct stat st;
+  const bool written =
+      ::fstat(fd, &st) == 0 &&
+      inplace::Rewrite(fd, st.st_size, static_cast<off_t>(bytes.size()),
+                       [&](off_t offset, off_t length) {
+                         return WriteAt(fd, bytes.data() + offset, length, offset);
+                       });
+  if (!written) {
+    const int writeErrno = errno;
     ::close(fd);
-    throw;
+    RaiseForErrno(writeErrno, host);
   }
   if (::close(fd) != 0) RaiseRuntimeFailure(kPathFileAccessError);
 }
@@ -127,14 +152,14 @@ struct LineReader::Impl {
 LineReader::LineReader(std::string_view windowsPath, LineEnds ends)
     : impl_(std::make_unique<Impl>()) {
   impl_->ends = ends;
-  impl_->bytes = ReadHostFile(ExistingEntry(windowsPath));
+  impl_->bytes = ReadHostFile(ExistingEntry(windowsPath), kLargestLinesFile);
 }
 
 LineReader::LineReader(std::string_view windowsPath, LineEnds ends, size_t headBytes)
     : impl_(std::make_unique<Impl>()) {
   impl_->ends = ends;
   const HostEntry entry = ExistingEntry(windowsPath);
-  impl_->bytes = ReadHostFile(entry, headBytes);
+  impl_->bytes = ReadHostFile(entry, kNoBound, headBytes);
   // Cut at the bound: the partial last line goes, with a CR whose LF may
   // not have been read.
   if (static_cast<uint64_t>(entry.st.st_size) > headBytes) {
@@ -167,7 +192,7 @@ bool LineReader::AtEnd() const { return !impl_ || impl_->position >= impl_->byte
 void LineReader::Close() { impl_.reset(); }
 
 std::string ReadWholeFile(std::string_view windowsPath) {
-  return ReadHostFile(ExistingEntry(windowsPath));
+  return ReadHostFile(ExistingEntry(windowsPath), kNoBound);
 }
 
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
@@ -183,7 +208,7 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
   temporaries::BesideFile temporary(host.parent_path());
   if (!temporary.Made()) {
     // A folder that takes no new entry while the file itself is writable:
-    // the file is cut to length 0 and written in place.
+    // the file is written in place.
     if (exists && (errno == EACCES || errno == EPERM)) {
       RewriteInPlace(host, bytes);
       return;
@@ -233,6 +258,19 @@ bool PathExists(std::string_view windowsPath) {
     return false;
   }
   return entry.error == 0;
+}
+
+bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath) {
+  HostEntry one;
+  HostEntry other;
+  try {
+    one = LookUpHostPath(windowsPath);
+    other = LookUpHostPath(otherWindowsPath);
+  } catch (const Failure&) {
+    return false;  // a path that names nothing names no one entry
+  }
+  return one.error == 0 && other.error == 0 && one.st.st_dev == other.st.st_dev &&
+         one.st.st_ino == other.st.st_ino;
 }
 
 void MakeFolder(std::string_view windowsPath) {

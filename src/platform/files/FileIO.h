@@ -38,17 +38,22 @@ class LineReader {
   std::unique_ptr<Impl> impl_;
 };
 
-// Reading whole or by lines takes regular files up to 256 MB only: anything
-// else (a folder, a pipe, a device, a larger file) fails with 75.
+// Reading takes regular files only, by lines (a description file) up to
+// 256 MB, whole of any size: anything else (a folder, a pipe, a device, a
+// larger file by lines) fails with 75.
 std::string ReadWholeFile(std::string_view windowsPath);
 // Writes the file whole; never leaves it half written (write beside under a
-// short temporary name, rename), but where the folder takes no new entry an
-// existing file is cut to length 0 and written in place.
+// short temporary name, rename). Where the folder takes no new entry an
+// existing file is written in place, its new length taken on the disk before
+// an old byte is touched, so a full disk leaves it as it was.
 void WriteWholeFile(std::string_view windowsPath, std::string_view bytes);
 void DeleteFile(std::string_view windowsPath);      // a file only, never a folder
 int64_t FileLength(std::string_view windowsPath);   // in bytes
 bool FolderExists(std::string_view windowsPath);
 bool PathExists(std::string_view windowsPath);
+// True when both paths name one existing file or folder (the same device
+// and inode), by whatever names: another letter case, a link, a second drive.
+bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath);
 void MakeFolder(std::string_view windowsPath);      // one level; the parent must exist
 
 // Attributes as Windows keeps them (FILE_ATTRIBUTE_*): read-only is the

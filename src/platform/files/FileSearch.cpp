@@ -178,10 +178,6 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
     return INVALID_HANDLE_VALUE;
   }
   const std::string_view path = lpFileName;
-  if (path.size() >= MAX_PATH) {  // Windows searches no longer path
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
   size_t cut = path.size();
   while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
   if (cut == 0) {
@@ -192,10 +188,13 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
   search.pattern = std::string(path.substr(cut));
   fs::path folder;
   try {
+    // The folder, with its backslash, is held to the limit of every path;
+    // the pattern behind it names nothing. So a folder is searched when a
+    // file in it can be named at all.
     folder = platform::hostnames::Resolve(platform::Machine::Current().Settings().drives,
                                           path.substr(0, cut));
   } catch (const Failure&) {
-    SetLastError(ERROR_PATH_NOT_FOUND);  // unknown drive or relative path
+    SetLastError(ERROR_PATH_NOT_FOUND);  // unknown drive, relative or too long a path
     return INVALID_HANDLE_VALUE;
   }
   search.folder = folder;

@@ -8,6 +8,7 @@
 #include "platform/files/WatchedFolders.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
+#include "platform/win32/Types.h"
 
 namespace platform::hostnames {
 namespace {
@@ -74,6 +75,9 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   LastEntry ignored;
   if (last == nullptr) last = &ignored;
   *last = LastEntry{};
+  // One limit for every file call, as the Windows machine has: what one
+  // call cannot reach, no other reaches either.
+  if (windowsPath.size() >= MAX_PATH) RaiseRuntimeFailure(kPathNotFound);
   if (windowsPath.size() < 2 || windowsPath[1] != ':' ||
       (windowsPath.size() > 2 && !IsSeparator(windowsPath[2])))
     RaiseRuntimeFailure(kPathNotFound);

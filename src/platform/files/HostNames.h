@@ -23,8 +23,9 @@ std::optional<std::string> WindowsName(const std::string& hostName);
 // it leads back to the file.
 std::string AnsiName(std::string_view hostName);
 
-// Resolves `windowsPath` on `drives`: fails with 76 for a relative path or an
-// unknown drive, 5 for a name the host cannot hold.
+// Resolves `windowsPath` on `drives`: fails with 76 for a relative path, an
+// unknown drive or a path of MAX_PATH characters or more (the one limit of
+// every file call), 5 for a name the host cannot hold.
 // What resolving learnt of the entry the path ends at, so that a caller
 // need not look at it again.
 struct LastEntry {

@@ -12,8 +12,8 @@
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/DosAttributes.h"
-#include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostNames.h"
+#include "platform/files/InPlaceWrite.h"
 #include "platform/files/Machine.h"
 #include "platform/files/TestPoints.h"
 #include "platform/files/UnnamedFile.h"
@@ -41,6 +41,7 @@ std::string ShellErrorText(DWORD error) {
     case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
     case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
     case ERROR_DISK_FULL: return "There is not enough space on the disk.";
+    case DE_SAMEFILE: return "The source and destination file names are the same.";
     default: return "Access is denied.";
   }
 }
@@ -88,25 +89,41 @@ bool CopyBytes(int from, int to, off_t length) {
   return true;
 }
 
+// Copies `length` bytes at `offset` of `from` to the same offset of `to`.
+bool CopyRange(int from, int to, off_t offset, off_t length) {
+  return ::lseek(from, offset, SEEK_SET) == offset && ::lseek(to, offset, SEEK_SET) == offset &&
+         CopyBytes(from, to, length);
+}
+
 // A folder that takes no new entry while the destination in it is
-// writable: the destination is cut to length 0 and written in place. The
-// temporary file's guarantee is lost there, but the copy is made, as the
-// shell makes it. A read-only destination is made writable first, as the
-// shell overwrites one when told not to ask.
+// writable: the destination is written in place. The temporary file's
+// guarantee is lost there, but the copy is made, as the shell makes it, and
+// the room for the new bytes is taken before an old byte is touched, so a
+// full disk leaves the destination as it was. A read-only destination is
+// made writable first, as the shell overwrites one when told not to ask.
 DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& destination) {
   struct stat destStat;
   if (::stat(destination.c_str(), &destStat) != 0 || !S_ISREG(destStat.st_mode))
     return ERROR_ACCESS_DENIED;  // nothing to write in place of
-  if (!platform::filesizelimit::Allows(static_cast<uint64_t>(sourceStat.st_size)))
-    return ERROR_DISK_FULL;
-  if ((destStat.st_mode & S_IWUSR) == 0) ::chmod(destination.c_str(), destStat.st_mode | S_IWUSR);
-  int to = ::open(destination.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (to < 0) return Win32ErrorOf(errno);
-  bool copied = CopyBytes(from, to, sourceStat.st_size);
+  const mode_t oldMode = destStat.st_mode & 07777;
+  const bool madeWritable = (oldMode & S_IWUSR) == 0;
+  if (madeWritable) ::chmod(destination.c_str(), oldMode | S_IWUSR);
+  int to = ::open(destination.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (to < 0) {
+    const int openErrno = errno;
+    if (madeWritable) ::chmod(destination.c_str(), oldMode);
+    return Win32ErrorOf(openErrno);
+  }
+  bool copied = ::fstat(to, &destStat) == 0 &&
+                platform::inplace::Rewrite(to, destStat.st_size, sourceStat.st_size,
+                                           [&](off_t offset, off_t length) {
+                                             return CopyRange(from, to, offset, length);
+                                           });
   int copyErrno = errno;
   const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
   copied = copied && ::fchmod(to, sourceStat.st_mode & 07777) == 0 && ::futimens(to, times) == 0;
   if (copied) platform::dosattrib::Write(to, platform::dosattrib::Read(from));
+  if (!copied && madeWritable) ::fchmod(to, oldMode);
   if (::close(to) != 0 && copied) {
     copied = false;
     copyErrno = errno;
@@ -159,13 +176,24 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
   // Only a regular file is copied: a pipe's open would wait for a writer.
   if (!S_ISREG(sourceStat.st_mode)) return ERROR_ACCESS_DENIED;
 
-  const bool destinationNoFolder =
-      destinationEntry.known &&
-      (!destinationEntry.exists || S_ISREG(destinationEntry.st.st_mode));
-  struct stat destStat;
-  if (!destinationNoFolder && ::stat(destination.c_str(), &destStat) == 0 &&
-      S_ISDIR(destStat.st_mode))
-    destination /= source.filename();
+  // What the destination names: what resolving saw of a file (no link) or
+  // of nothing, else a look of its own; a folder takes the source's name.
+  struct stat destStat = destinationEntry.st;
+  bool destinationExists = destinationEntry.exists;
+  if (!destinationEntry.known ||
+      (destinationEntry.exists && !S_ISREG(destinationEntry.st.st_mode))) {
+    destinationExists = ::stat(destination.c_str(), &destStat) == 0;
+    if (destinationExists && S_ISDIR(destStat.st_mode)) {
+      destination /= source.filename();
+      destinationExists = ::stat(destination.c_str(), &destStat) == 0;
+    }
+  }
+  // A file copied onto itself, under whatever name the destination gives
+  // it: the shell refuses it and touches nothing. Written beside it would
+  // come to no harm, but in place it would be emptied before it was read.
+  if (destinationExists && destStat.st_dev == sourceStat.st_dev &&
+      destStat.st_ino == sourceStat.st_ino)
+    return DE_SAMEFILE;
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);

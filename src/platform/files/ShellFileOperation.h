@@ -18,6 +18,9 @@ inline constexpr FILEOP_FLAGS FOF_SIMPLEPROGRESS = 0x0100;
 inline constexpr FILEOP_FLAGS FOF_NOCONFIRMMKDIR = 0x0200;
 inline constexpr FILEOP_FLAGS FOF_NOERRORUI = 0x0400;
 
+// The shell's own result for a file copied onto itself.
+inline constexpr int DE_SAMEFILE = 0x71;
+
 struct SHFILEOPSTRUCTA {
   HWND hwnd;
   UINT wFunc;
@@ -31,6 +34,7 @@ struct SHFILEOPSTRUCTA {
 
 // FO_COPY of one file: creates missing folders, overwrites (also a read-only
 // destination) under FOF_NOCONFIRMATION, keeps attributes and modification
-// time, never leaves a half-written file under the final name. Non-zero on
-// failure, after the shell's own error box unless FOF_NOERRORUI.
+// time, never leaves a half-written file under the final name. A file is
+// never copied onto itself (DE_SAMEFILE). Non-zero on failure, after the
+// shell's own error box unless FOF_NOERRORUI.
 int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp);
