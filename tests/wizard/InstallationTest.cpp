@@ -474,7 +474,7 @@ TEST_F(Installation, BackFromEachPage) {
     form = std::make_unique<frmInstaller>();
     ASSERT_FALSE(StartAndRun());
     // Forward with a typed destination and a login of our own.
-    form->InstallFolder.SetText("D:\\Typed");
+    form->InstallFolder.SetText("C:\\Typed");
     for (int i = 0; i < c.nexts; ++i) {
       if (i == 2) Type("admin");
       if (i == 4) Type("secret");
@@ -598,6 +598,30 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
   EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
   EXPECT_EQ(form->iStep, 0);
   EXPECT_TRUE(form->InstallFolder.Visible());
+}
+
+// A destination that names no folder of a drive is refused before anything
+// is installed: the prerequisites notice stays, and Next refuses it again.
+TEST_F(Installation, ADestinationOffTheMachinesDrivesKeepsTheNotice) {
+  const std::string invalid = "The Installation Folder path is invalid - please enter a correct path.";
+  form->InstallFolder.SetText("Q:\\Velmora");
+  Next();  // the prerequisites notice
+  Next();  // step 1: refused
+  Next();  // and again
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{invalid, invalid}));
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+  EXPECT_TRUE(SetupState.sDestFolder.empty());
+  // Back to the first page, a folder on a drive goes on to the login page.
+  Back();
+  ui.QueueAction([&] { form->InstallFolder.SetText("C:\\Velmora"); });
+  Next();
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageTexts().size(), 2u);
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\VELMORA");
+  EXPECT_EQ(form->iStep, 2);
 }
 
 TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {
