@@ -603,7 +603,8 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
 // A destination that names no folder of a drive is refused before anything
 // is installed: the prerequisites notice stays, and Next refuses it again.
 TEST_F(Installation, ADestinationOffTheMachinesDrivesKeepsTheNotice) {
-  const std::string invalid = "The Installation Folder path is invalid - please enter a correct path.";
+  const std::string invalid =
+      "The Installation Folder path is invalid - please enter a correct path.";
   form->InstallFolder.SetText("Q:\\Velmora");
   Next();  // the prerequisites notice
   Next();  // step 1: refused

@@ -161,13 +161,14 @@ TEST_F(Pages, DestinationIsRecordedInUpperCaseOnlyWhenItIsAFolderOnADrive) {
 
 TEST_F(Pages, DestinationOnADriveWhoseFolderIsGoneIsRefused) {
   SetMachineSetting("drives", "Z", (machine.Folder() / "gone").string());
-  SetupState.sDestFolder = "C:\BEFORE";
+  SetupState.sDestFolder = "C:\\BEFORE";
   form->iStep = 1;
-  form->InstallFolder.SetText("Z:\Sorn");
+  form->InstallFolder.SetText("z:\\Sorn");
   form->StepInputDrive2();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{
-                                "The Installation Folder path is invalid - please enter a correct path."});
-  EXPECT_EQ(SetupState.sDestFolder, "C:\BEFORE");
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{
+                "The Installation Folder path is invalid - please enter a correct path."});
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
   EXPECT_EQ(form->iStep, -1);
 }
 
