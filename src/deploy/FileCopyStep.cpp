@@ -14,6 +14,18 @@
 namespace {
 // Answer yes to every question and create missing folders without asking.
 constexpr int32_t kCopyFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;  // 528
+
+// recursedir names a folder inside the program's folder. A drive, an
+// absolute path, or a climb that ends outside it (with ".." or through a
+// link) names none, and is taken as a source that is not there: else a
+// description file could copy any folder of the host into the destination
+// and have its files started as batches.
+bool StaysInProgramFolder(const std::string& recursedir, const std::string& sourceFolder) {
+  if (recursedir.find(':') != std::string::npos) return false;
+  if (!recursedir.empty() && (recursedir.front() == '\\' || recursedir.front() == '/'))
+    return false;
+  return platform::LiesWithin(sourceFolder, platform::ProgramFolder());
+}
 }  // namespace
 
 bool frmInstaller::StepFileCopy1() {
@@ -23,19 +35,25 @@ bool frmInstaller::StepFileCopy1() {
   const std::string root = SetupState.sSourceFolder + "\\";
   const size_t rootLength = root.size();
 
-  ListFilesRecursive(root);
   DestinationInSource destinationInSource(SetupState.sSourceFolder, SetupState.sDestFolder);
   // The machine knows a window by its form.
   const HWND owner = static_cast<platform::Form*>(this);
-  // By index and by copy: window events run inside the loop.
-  for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i) {
-    const std::string relative = SetupState.colFoundFiles[i].substr(rootLength);
-    if (destinationInSource.Holds(relative)) continue;  // not copied into itself
+  auto copy = [&](const std::string& relative) {
+    if (destinationInSource.Holds(relative)) return;  // not copied into itself
     UpdateStatus("Copying " + relative, 0);
     platform::DoEvents();
     ShellCopyFile(SetupState.sSourceFolder + "\\" + relative,
                   SetupState.sDestFolder + "\\" + relative, kCopyFlags, std::nullopt, owner);
+  };
+  if (StaysInProgramFolder(recursedir, SetupState.sSourceFolder)) {
+    // A folder the walk cannot enter (a name the code page cannot hold) is
+    // handed to the shell whole: it refuses it with its own box, once, as
+    // it refuses a file it cannot copy, so its files are not lost unseen.
+    ListFilesRecursive(root, [&](const std::string& folder) { copy(folder.substr(rootLength)); });
   }
+  // By index and by copy: window events run inside the loop.
+  for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i)
+    copy(SetupState.colFoundFiles[i].substr(rootLength));
   SetupState.colFoundFiles = std::vector<std::string>();
   result = true;
   return result;

@@ -8,12 +8,17 @@ FindState FindRec;
 
 void AddFoundFile(const std::string& path) { SetupState.colFoundFiles.push_back(path); }
 
-const std::vector<std::string>& ListFilesRecursive(std::string_view folder) {
+namespace {
+
+// One level of the walk. False when the folder's search could not start; a
+// folder searched but holding no match (an empty drive root) is not that.
+bool ListFolder(std::string_view folder, const UnsearchedFolder& unsearched) {
   // Copied before anything in FindRec changes: `folder` may be FindRec.sEntryPath.
   const std::string base = AddBackslash(folder);
   const std::string pattern = base + "*.*";
   HANDLE search = FindFirstFileA(pattern.c_str(), &FindRec.FindData);
   FindRec.iFound = search != INVALID_HANDLE_VALUE;
+  if (!FindRec.iFound && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
   while (FindRec.iFound) {
     if (FindRec.FindData.cFileName[0] != '.') {
       FindRec.sEntryName =
@@ -21,7 +26,9 @@ const std::vector<std::string>& ListFilesRecursive(std::string_view folder) {
       FindRec.sEntryPath = base + FindRec.sEntryName;
       if (FindRec.FindData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         platform::DoEvents();
-        ListFilesRecursive(FindRec.sEntryPath);
+        // The nested level does not touch sEntryPath when its search fails.
+        if (!ListFolder(FindRec.sEntryPath, unsearched) && unsearched)
+          unsearched(FindRec.sEntryPath);
       } else {
         AddFoundFile(FindRec.sEntryPath);
         FindRec.colListedFiles.push_back(FindRec.sEntryPath);
@@ -30,5 +37,13 @@ const std::vector<std::string>& ListFilesRecursive(std::string_view folder) {
     FindRec.iFound = FindNextFileA(search, &FindRec.FindData) != FALSE;
   }
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ListFilesRecursive(std::string_view folder,
+                                                   const UnsearchedFolder& unsearched) {
+  ListFolder(folder, unsearched);
   return FindRec.colListedFiles;
 }

@@ -2,6 +2,7 @@
 // full path of every file in it to SetupState.colFoundFiles.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,11 +23,19 @@ struct FindState {
 
 extern FindState FindRec;
 
+// Called with the full path of each folder met below the walked folder whose
+// search could not start (a name the code page cannot hold, access denied,
+// a path too long): nothing below it is listed.
+using UnsearchedFolder = std::function<void(const std::string& folder)>;
+
 // Appends every file below `folder` (with or without a trailing backslash),
 // at any depth, in pre-order, passing over every entry whose name begins
 // with a dot and everything below such a folder. A folder that cannot be
-// searched contributes nothing; nothing is reported. Not re-entrant.
-const std::vector<std::string>& ListFilesRecursive(std::string_view folder);
+// searched contributes nothing; the lister itself reports nothing, but tells
+// `unsearched`, when given, of each such folder below `folder` as it meets
+// it. Not re-entrant.
+const std::vector<std::string>& ListFilesRecursive(std::string_view folder,
+                                                   const UnsearchedFolder& unsearched = {});
 
 // The one routine that appends to SetupState.colFoundFiles.
 void AddFoundFile(const std::string& path);

@@ -10,6 +10,7 @@
 #include "lister/SetupState.h"
 #include "platform/files/SystemInfo.h"
 #include "platform/runtime/Text.h"
+#include "wizard/DestinationFolder.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool frmInstaller::StepCheckMachine() {
 
 bool frmInstaller::StepInputDrive2() {
   std::string folder = platform::UCase(InstallFolder.Text());
-  if (folder.empty()) {
+  if (!IsInstallableFolder(folder)) {
     platform::MsgBox("The Installation Folder path is invalid - please enter a correct path.");
     // Step 1 runs on, so the sequencer's next advance lands on step 0.
     iStep = static_cast<int16_t>(iStep - 2);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,27 +67,35 @@ TEST_F(FileCopyTest, CopiesEveryFileToItsRelativePathUnderTheUpperCaseDestinatio
 
 // Names the code page cannot hold reach the step as the ANSI search gives
 // them, with '?' for each such character: such a file's copy fails with the
-// shell's own box and the step goes on; a dot name is passed over whatever
-// it holds, and a folder so named yields nothing.
-TEST_F(FileCopyTest, NamesOutsideTheCodePageAreListedButNotCopied) {
+// shell's own box and the step goes on; a folder so named cannot be entered,
+// and gets the shell's box once for all it holds; a dot name is passed over
+// whatever it holds.
+TEST_F(FileCopyTest, NamesOutsideTheCodePageGetTheShellsBoxOnceEach) {
   UseDescription("[appearance]\r\nrecursedir = Site\r\n");
   Write("Kit/Site/ok.htm", "ok");
   Write("Kit/Site/\xE6\x97\xA5\xE6\x9C\xAC.htm", "japanese");
   Write("Kit/Site/.\xE6\x97\xA5.htm", "dot");
   Write("Kit/Site/\xE8\xB3\x87/inner.htm", "below");
+  Write("Kit/Site/\xE8\xB3\x87/deeper/more.htm", "below");
+  Write("Kit/Site/Sub/\xE6\x97\xA5\xE6\x9C\xAC/inner.htm", "below");
+  Write("Kit/Site/Sub/kept.htm", "kept");
   SetupState.sDestFolder = "C:\\VELMORA";
 
   MarkStatus();
   EXPECT_TRUE(form_->StepFileCopy1());
 
   EXPECT_EQ(Read("VELMORA/ok.htm"), "ok");
+  EXPECT_EQ(Read("VELMORA/Sub/kept.htm"), "kept");
   std::vector<std::string> installed;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("VELMORA")))
-    installed.push_back(entry.path().filename().string());
-  EXPECT_EQ(installed, std::vector<std::string>{"ok.htm"});
-  EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying ok.htm", "Copying ??.htm"}));
-  EXPECT_EQ(MessageBoxTexts(*backend_),
-            std::vector<std::string>{"Cannot copy ??.htm: The system cannot find the file specified."});
+    if (entry.is_regular_file()) installed.push_back(entry.path().filename().string());
+  EXPECT_EQ(Sorted(installed), Sorted({"ok.htm", "kept.htm"}));
+  EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying ok.htm", "Copying ??.htm", "Copying ?",
+                                           "Copying Sub\\??", "Copying Sub\\kept.htm"}));
+  EXPECT_EQ(Sorted(MessageBoxTexts(*backend_)),
+            Sorted({"Cannot copy ??.htm: The system cannot find the file specified.",
+                    "Cannot copy ?: The system cannot find the file specified.",
+                    "Cannot copy ??: The system cannot find the file specified."}));
 }
 
 TEST_F(FileCopyTest, DestinationFolderIsCreatedUnderItsUpperCaseName) {
@@ -119,7 +128,7 @@ TEST_F(FileCopyTest, ADestinationThatIsTheSourceFolderLeavesTheKitAsItWas) {
   EXPECT_TRUE(done);
   EXPECT_EQ(Read("Kit/Site/index.htm"), "<p>%SERVER%</p>");
   EXPECT_EQ(Read("Kit/Site/Scripts/Run.bat"), "echo %SERVER%");
-  EXPECT_EQ(Sorted(Messages()),
+  EXPECT_EQ(Sorted(MessageBoxTexts(*backend_)),
             Sorted({"Cannot copy index.htm: The source and destination file names are the same.",
                     "Cannot copy Run.bat: The source and destination file names are the same."}));
 }
@@ -141,7 +150,7 @@ TEST_F(FileCopyTest, ADestinationInsideTheSourceTreeIsNotWalkedInto) {
   EXPECT_EQ(Read("Kit/Site/Sub/Installed/Sub/page.htm"), "page");
   EXPECT_FALSE(Exists("Kit/Site/Sub/Installed/Sub/Installed"));
   EXPECT_EQ(Sorted(StatusTexts()), Sorted({"Copying index.htm", "Copying Sub\\page.htm"}));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
 TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
@@ -156,6 +165,59 @@ TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
   EXPECT_TRUE(StatusTexts().empty());
   EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
+
+// recursedir names a folder inside the program's folder (C:\\Kit). A value
+// that leaves it copies nothing, as a source that is not there: the host's
+// folders are not the kit's to install.
+struct RecursedirCase {
+  const char* name;
+  const char* recursedir;
+  std::vector<std::string> installed;  // below C:\\VELMORA
+};
+
+void PrintTo(const RecursedirCase& c, std::ostream* out) { *out << c.name; }
+
+class RecursedirTest : public DeployTest, public ::testing::WithParamInterface<RecursedirCase> {};
+
+TEST_P(RecursedirTest, OnlyAFolderInsideTheProgramsFolderIsCopied) {
+  const RecursedirCase& c = GetParam();
+  UseDescription(std::string("[appearance]\r\nrecursedir = ") + c.recursedir + "\r\n");
+  Write("Kit/Site/inside.htm", "inside");
+  Write("Outside/outside.htm", "outside");
+  std::filesystem::create_directory_symlink(Host("Outside"), Host("Kit/Link"));
+  std::filesystem::create_directory_symlink(Host("Kit/Site"), Host("Kit/SiteLink"));
+  SetupState.sDestFolder = "C:\\VELMORA";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  EXPECT_EQ(SetupState.sSourceFolder, std::string("C:\\Kit\\") + c.recursedir);
+  std::vector<std::string> installed;
+  if (Exists("VELMORA"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("VELMORA")))
+      installed.push_back(entry.path().filename().string());
+  EXPECT_EQ(installed, c.installed);
+  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RecursedirTest,
+    ::testing::Values(
+        RecursedirCase{"Inside", "Site", {"inside.htm"}},
+        RecursedirCase{"OtherCase", "SITE", {"inside.htm"}},
+        RecursedirCase{"DotFirst", ".\\Site", {"inside.htm"}},
+        RecursedirCase{"OutAndBackIn", "Site\\..\\Site", {"inside.htm"}},
+        RecursedirCase{"LinkInside", "SiteLink", {"inside.htm"}},
+        RecursedirCase{"Sibling", "..\\Outside", {}},
+        RecursedirCase{"AboveTheRoot", "..\\..\\..\\Outside", {}},
+        RecursedirCase{"ThroughASubfolder", "Site\\..\\..\\Outside", {}},
+        RecursedirCase{"ForwardSlashes", "../Outside", {}},
+        RecursedirCase{"LinkOutside", "Link", {}},
+        RecursedirCase{"AbsolutePath", "\\Outside", {}},
+        RecursedirCase{"Drive", "C:\\Outside", {}},
+        RecursedirCase{"DriveAlone", "C:", {}},
+        RecursedirCase{"HostRoot", "Z:\\", {}}),
+    [](const ::testing::TestParamInfo<RecursedirCase>& info) { return info.param.name; });
 
 TEST_F(FileCopyTest, ExitBetweenTwoCopiesKeepsWhatWasCopied) {
   UseDescription("[appearance]\r\nrecursedir = Site\r\n");

@@ -533,7 +533,7 @@ class BackFrom : public Installation, public ::testing::WithParamInterface<BackC
   // Forward by `nexts` pages, typing on the way what a user would.
   void Forward(int nexts) {
     const char* typedBefore[] = {nullptr, nullptr, "admin", nullptr, "secret", nullptr};
-    form->InstallFolder.SetText("D:\\Typed");
+    form->InstallFolder.SetText("C:\\Typed");
     for (int i = 0; i < nexts; ++i) {
       if (typedBefore[i] != nullptr) Type(typedBefore[i]);
       Next();
@@ -758,6 +758,31 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
   EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
   EXPECT_EQ(form->iStep, 0);
   EXPECT_TRUE(form->InstallFolder.Visible());
+}
+
+// A destination that names no folder of a drive is refused before anything
+// is installed: the prerequisites notice stays, and Next refuses it again.
+TEST_F(Installation, ADestinationOffTheMachinesDrivesKeepsTheNotice) {
+  const std::string invalid =
+      "The Installation Folder path is invalid - please enter a correct path.";
+  form->InstallFolder.SetText("Q:\\Velmora");
+  Next();  // the prerequisites notice
+  Next();  // step 1: refused
+  Next();  // and again
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageBoxTexts(ui), (std::vector<std::string>{invalid, invalid}));
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+  EXPECT_TRUE(SetupState.sDestFolder.empty());
+  // Back to the first page, a folder on a drive goes on to the login page.
+  Back();
+  ui.QueueAction([&] { form->InstallFolder.SetText("C:\\Velmora"); });
+  Next();
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageBoxTexts(ui).size(), 2u);
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\VELMORA");
+  EXPECT_EQ(form->iStep, 2);
 }
 
 TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {

@@ -5,6 +5,8 @@
 
 #include "WizardTest.h"
 #include "lister/SetupState.h"
+#include "platform/runtime/Text.h"
+#include "platform/win32/Types.h"
 
 namespace {
 
@@ -108,20 +110,66 @@ TEST_F(Pages, MachineNameComesFromTheComputerName) {
             "WEB01:");
 }
 
-TEST_F(Pages, DestinationIsRecordedInUpperCaseAsTyped) {
+// The destination must be a folder that files can be installed in: an
+// absolute path on a drive that can be reached, whose own search stays
+// within the machine's path limit. Anything else is refused on its page.
+TEST_F(Pages, DestinationIsRecordedInUpperCaseOnlyWhenItIsAFolderOnADrive) {
+  const std::vector<std::string> invalid = {
+      "The Installation Folder path is invalid - please enter a correct path."};
+  const std::vector<std::string> none;
+  const std::string kept = "C:\\BEFORE";
+  // Its search "c:\\aaa...\\*.*" is MAX_PATH - 1 characters long, the longest there is.
+  const std::string searchable = "c:\\" + std::string(MAX_PATH - 8, 'a');
   struct Case {
-    const char* typed;
-    const char* recorded;
+    std::string typed;
+    std::string recorded;
+    int16_t step;
+    std::vector<std::string> messages;
   };
-  for (Case c : {Case{"c:\\webapp\\site", "C:\\WEBAPP\\SITE"}, Case{" d:\\x y\\", " D:\\X Y\\"},
-                 Case{" ", " "}}) {
+  const Case cases[] = {
+      {"c:\\webapp\\site", "C:\\WEBAPP\\SITE", 1, none},
+      {"c:\\x y\\", "C:\\X Y\\", 1, none},
+      {"C:\\", "C:\\", 1, none},
+      {"z:/srv/sorn", "Z:/SRV/SORN", 1, none},
+      {searchable, platform::UCase(searchable), 1, none},
+      {searchable + "a", kept, -1, invalid},
+      {"WebApp", kept, -1, invalid},
+      {"VelmoraSorn", kept, -1, invalid},
+      {"Q:\\Velmora", kept, -1, invalid},
+      {"C:", kept, -1, invalid},
+      {"C:Velmora", kept, -1, invalid},
+      {" c:\\webapp", kept, -1, invalid},
+      {" ", kept, -1, invalid},
+      {"\\\\server\\share", kept, -1, invalid},
+      {"\\Velmora", kept, -1, invalid},
+      {"1:\\Velmora", kept, -1, invalid},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetupState.sDestFolder = kept;
+    const size_t before = ui.MessageBoxes().size();
     form->iStep = 1;
     form->InstallFolder.SetText(c.typed);
     form->StepInputDrive2();
+    const std::vector<std::string> texts = MessageBoxTexts(ui);
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(before), texts.end()),
+              c.messages);
     EXPECT_EQ(SetupState.sDestFolder, c.recorded);
-    EXPECT_EQ(form->iStep, 1);
+    EXPECT_EQ(form->iStep, c.step);
   }
-  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+}
+
+TEST_F(Pages, DestinationOnADriveWhoseFolderIsGoneIsRefused) {
+  SetMachineSetting("drives", "Z", (machine.Folder() / "gone").string());
+  SetupState.sDestFolder = "C:\\BEFORE";
+  form->iStep = 1;
+  form->InstallFolder.SetText("z:\\Sorn");
+  form->StepInputDrive2();
+  EXPECT_EQ(MessageBoxTexts(ui),
+            std::vector<std::string>{
+                "The Installation Folder path is invalid - please enter a correct path."});
+  EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
+  EXPECT_EQ(form->iStep, -1);
 }
 
 TEST_F(Pages, LoginIsConfirmedAsTyped) {

@@ -60,6 +60,23 @@ HostEntry LookUpHostPath(std::string_view windowsPath) {
   return entry;
 }
 
+bool LiesWithin(std::string_view windowsPath, std::string_view windowsFolder) {
+  std::filesystem::path path, folder;
+  try {
+    path = HostPath(windowsPath);
+    folder = HostPath(windowsFolder);
+  } catch (const Failure&) {
+    return false;
+  }
+  // The part that exists is read through its links; the rest as written.
+  std::error_code error;
+  path = std::filesystem::weakly_canonical(path, error);
+  if (error) return false;
+  folder = std::filesystem::weakly_canonical(folder, error);
+  if (error) return false;
+  return RootDepth(folder, path) >= 0;
+}
+
 std::string WindowsPath(const std::filesystem::path& hostPath) {
   std::filesystem::path path = std::filesystem::absolute(hostPath).lexically_normal();
   char bestLetter = 0;

@@ -28,6 +28,11 @@ struct HostEntry {
 };
 HostEntry LookUpHostPath(std::string_view windowsPath);
 
+// True when `windowsPath` resolves on the host to `windowsFolder` or to a
+// place below it, links followed: a path that climbs out with ".." or
+// through a link does not. False when either path does not resolve.
+bool LiesWithin(std::string_view windowsPath, std::string_view windowsFolder);
+
 // The Windows form of a host path: the drive with the longest matching root.
 std::string WindowsPath(const std::filesystem::path& hostPath);
 

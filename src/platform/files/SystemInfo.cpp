@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/files/ComputerName.h"
 #include "platform/files/Machine.h"
@@ -43,4 +45,13 @@ UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
   if (lpBuffer == nullptr || uSize < folder.size() + 1) return static_cast<UINT>(folder.size() + 1);
   std::memcpy(lpBuffer, folder.c_str(), folder.size() + 1);
   return static_cast<UINT>(folder.size());
+}
+
+DWORD GetLogicalDrives() {
+  DWORD drives = 0;
+  for (const auto& [letter, root] : platform::Machine::Current().Settings().drives) {
+    std::error_code error;
+    if (std::filesystem::is_directory(root, error)) drives |= DWORD{1} << (letter - 'A');
+  }
+  return drives;
 }
