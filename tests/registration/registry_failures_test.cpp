@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A missing list key and a DSN that is no key name are failures the
 // registration expects.
 TEST_F(RegistryFailures, ExpectedFailuresAreNotReported) {
-  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n[HKEY_LOCAL_MACHINE\\" +
-            kRoots + "]\r\n\r\n");
+  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\" + kRoots + "]\r\n\r\n");
   RegisterAll();
   RegistrationState.SQLRegistrantTable[1].DSN = "Sorn\\\\SQL";
   RegisterSQLDataSources();
@@ -127,7 +127,8 @@ TEST_F(RegistryFailures, ARegBaseThatNamesNoKeyIsReportedWithItsRoots) {
   EXPECT_EQ(backend_.MessageBoxes()[0].text,
             std::string(kHeading) +
                 "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\Missing: \"/docs,\", \"/img,\""
-                "\r\rREGBASE names a key that does not exist: HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing");
+                "\r\rREGBASE names a key that does not exist: "
+                "HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing");
   // Told once: a second report has nothing left to tell.
   ReportRegistryFailures();
   EXPECT_EQ(backend_.MessageBoxes().size(), 1u);
