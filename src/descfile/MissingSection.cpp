@@ -10,5 +10,5 @@ void AbortForMissingSection(std::string_view shownName) {
   text += shownName;
   text += " Not found\rin the DESCRIPTION FILE!  Aborting Setup!";
   platform::MsgBox(text);
-  platform::EndProgram();
+  platform::EndProgramOnFailure();
 }

@@ -26,7 +26,7 @@ namespace {
 // and the program ends, so the section's table is never registered.
 [[noreturn]] void AbortForBadEntry(const char* message, const std::string& line) {
   platform::MsgBox(std::string(message) + "\r" + line);
-  platform::EndProgram();
+  platform::EndProgramOnFailure();
 }
 
 }  // namespace

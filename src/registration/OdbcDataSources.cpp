@@ -19,7 +19,7 @@ bool IsFree(const std::string& dsn) { return dsn == kNotInUse; }
 
 [[noreturn]] void IncompleteDataSource(const std::string& dsn) {
   platform::MsgBox("Incomplete information in description file for DSN " + dsn, platform::MB_OK);
-  platform::EndProgram();
+  platform::EndProgramOnFailure();
 }
 
 bool IsComplete(const ODBCSQLRegistrant& r) {

@@ -10,9 +10,17 @@
 namespace {
 
 constexpr char CR = '\r';
-// A box taller than the screen hides its OK button: past this many keys the
-// rest are counted, not named.
+
+// The box must fit a 1024x768 screen with its OK button: a message box there
+// wraps its lines at about 500 pixels, some 60 characters of a path. Lines
+// are counted in such rows; past a budget the rest are counted, not named,
+// and a line longer than a few rows is cut in its middle.
+constexpr size_t kCharsPerRow = 60;
+constexpr size_t kRowsPerLine = 3;
 constexpr size_t kKeysNamed = 20;
+constexpr size_t kKeyRows = 24;
+constexpr size_t kValuesNamed = 4;
+constexpr size_t kReasonRows = 6;
 
 // A key and the values of it that failed. A key that failed itself names
 // no values, and the keys below it are not named: all of them are missing
@@ -46,14 +54,47 @@ std::vector<FailedKey> ByKey(const std::vector<FailedRegistryWrite>& failures) {
   return named;
 }
 
+// A line of at most kRowsPerLine rows: a longer one keeps its beginning and
+// its end, which name the key and the cause.
+std::string Fitted(const std::string& line) {
+  constexpr size_t kMost = kRowsPerLine * kCharsPerRow;
+  if (line.size() <= kMost) return line;
+  constexpr size_t kKept = kMost - 3;
+  return line.substr(0, kKept / 2) + "..." + line.substr(line.size() - (kKept - kKept / 2));
+}
+
+size_t Rows(const std::string& line) {
+  return std::max<size_t>(1, (line.size() + kCharsPerRow - 1) / kCharsPerRow);
+}
+
 std::string KeyLine(const FailedKey& key) {
   std::string line = "HKEY_LOCAL_MACHINE\\" + key.path;
-  if (key.itself) return line;
-  for (size_t i = 0; i < key.values.size(); ++i) {
+  if (key.itself) return Fitted(line);
+  for (size_t i = 0; i < key.values.size() && i < kValuesNamed; ++i) {
     line += i == 0 ? ": \"" : ", \"";
     line += key.values[i] + "\"";
   }
-  return line;
+  if (key.values.size() > kValuesNamed) {
+    line += " and " + std::to_string(key.values.size() - kValuesNamed) + " more values";
+  }
+  return Fitted(line);
+}
+
+// Appends the lines while they fit `rows` (and `most` of them), then counts
+// the rest as "and N more <what>".
+void AppendWithin(std::string& text, const std::vector<std::string>& lines, size_t most,
+                  size_t rows, const char* what) {
+  size_t named = 0;
+  size_t used = 0;
+  for (const std::string& line : lines) {
+    if (named == most || used + Rows(line) > rows) break;
+    text += CR + line;
+    used += Rows(line);
+    ++named;
+  }
+  if (named < lines.size()) {
+    text += CR + std::string("and ") + std::to_string(lines.size() - named) + " more " + what;
+  }
 }
 
 }  // namespace
@@ -65,21 +106,31 @@ void KeepHiveFailure(LONG result, const std::string& keyPath,
       {keyPath, valueName, platform::LastRegistryError()});
 }
 
+void KeepMissingRegBase(const std::string& regBase, const std::string& valueName) {
+  RegistrationState.failedRegistryWrites.push_back(
+      {regBase, valueName,
+       "REGBASE names a key that does not exist: HKEY_LOCAL_MACHINE\\" + regBase});
+}
+
 void ReportRegistryFailures() {
-  const std::vector<FailedRegistryWrite>& failures = RegistrationState.failedRegistryWrites;
+  // Taken, so that they are told once, also where a failure that ends the
+  // program follows the report at the end.
+  const std::vector<FailedRegistryWrite> failures =
+      std::move(RegistrationState.failedRegistryWrites);
+  RegistrationState.failedRegistryWrites.clear();
   if (failures.empty()) return;
-  std::string text = "Setup could not write these keys and values to the registry:";
-  const std::vector<FailedKey> keys = ByKey(failures);
-  for (size_t i = 0; i < keys.size() && i < kKeysNamed; ++i) text += CR + KeyLine(keys[i]);
-  if (keys.size() > kKeysNamed) {
-    text += CR + std::string("and ") + std::to_string(keys.size() - kKeysNamed) + " more keys";
-  }
-  text += CR;
+  std::vector<std::string> keyLines;
+  for (const FailedKey& key : ByKey(failures)) keyLines.push_back(KeyLine(key));
   std::vector<std::string> reasons;
   for (const FailedRegistryWrite& failure : failures) {
-    if (std::find(reasons.begin(), reasons.end(), failure.reason) != reasons.end()) continue;
-    reasons.push_back(failure.reason);
-    text += CR + failure.reason;
+    const std::string reason = Fitted(failure.reason);
+    if (std::find(reasons.begin(), reasons.end(), reason) == reasons.end()) {
+      reasons.push_back(reason);
+    }
   }
+  std::string text = "Setup could not write these keys and values to the registry:";
+  AppendWithin(text, keyLines, kKeysNamed, kKeyRows, "keys");
+  text += CR;
+  AppendWithin(text, reasons, reasons.size(), kReasonRows, "reasons");
   platform::MsgBox(text, platform::MB_OK);
 }

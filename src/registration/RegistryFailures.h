@@ -1,10 +1,11 @@
-// Keys and values that the machine could not write for a reason of its own:
-// no space left, a hive that cannot be read or replaced. The registration
-// goes on past them as past every failed write, and the user learns of them
-// once, before the completion text, instead of reading of success while data
-// sources or virtual roots are missing. Writes that fail as the registration
-// expects (a key that does not exist, a name the registry refuses) are not
-// kept.
+// Keys and values that the machine could not write for a reason of its own
+// (no space left, a hive that cannot be read or replaced), and the virtual
+// roots that found no key under REGBASE. The registration goes on past them
+// as past every failed write, and the user learns of them once: before the
+// completion text, or before a failure ends the program earlier, instead of
+// reading of success while data sources or virtual roots are missing. Other
+// writes that fail as the registration expects (a data-source list key that
+// does not exist, a name the registry refuses) are not kept.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,10 @@ struct FailedRegistryWrite {
 void KeepHiveFailure(LONG result, const std::string& keyPath,
                      const std::optional<std::string>& valueName);
 
-// Names every kept key and value, and why, in one message box; shows nothing
-// when none was kept.
+// Keeps the write of a virtual root that found no key `regBase` to write to.
+void KeepMissingRegBase(const std::string& regBase, const std::string& valueName);
+
+// Names the kept keys and values, and why, in one message box that fits a
+// 1024x768 screen (past a few screenfuls the rest are counted, not named),
+// and forgets them; shows nothing when none was kept.
 void ReportRegistryFailures();

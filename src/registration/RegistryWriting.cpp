@@ -16,7 +16,7 @@ bool CreateRegKey(const std::string& keyPath) {
   return result == ERROR_SUCCESS;
 }
 
-void SetRegValue(const std::string& keyPath, const std::string& valueName, const RegValueData& data,
+LONG SetRegValue(const std::string& keyPath, const std::string& valueName, const RegValueData& data,
                  int32_t valueType) {
   HKEY key = nullptr;
   LONG result = RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, kRegistrationAccess, &key);
@@ -25,6 +25,7 @@ void SetRegValue(const std::string& keyPath, const std::string& valueName, const
     RegCloseKey(key);
   }
   KeepHiveFailure(result, keyPath, valueName);
+  return result;
 }
 
 namespace {

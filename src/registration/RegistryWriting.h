@@ -25,7 +25,9 @@ bool CreateRegKey(const std::string& keyPath);
 
 // Opens an existing key (never creates it), writes one value through
 // WriteRegValue and closes the key. valueType is 1 (REG_SZ) or 4 (REG_DWORD).
-void SetRegValue(const std::string& keyPath, const std::string& valueName, const RegValueData& data,
+// The result of the open, or else of the write: callers that must know
+// whether the key was there look at it.
+LONG SetRegValue(const std::string& keyPath, const std::string& valueName, const RegValueData& data,
                  int32_t valueType);
 
 // Writes one value into an open key: type 1 as the text's bytes and one NUL,

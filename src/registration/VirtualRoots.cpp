@@ -8,6 +8,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
+#include "registration/RegistryFailures.h"
 #include "registration/RegistryWriting.h"
 
 namespace {
@@ -39,7 +40,7 @@ void CheckAliasEntries() {
     if (IsFree(alias) || IsComplete(alias)) continue;
     platform::MsgBox("Incomplete information in description file for Virtual Alias: " + alias.Alias,
                      platform::MB_OK);
-    platform::EndProgram();
+    platform::EndProgramOnFailure();
   }
 }
 
@@ -48,13 +49,18 @@ void RegisterVirtualAliases() {
   if (RegistrationState.sRegBase.empty()) {
     platform::MsgBox("Virtual Alias Section completed & Virtual Aliases were not updated",
                      platform::MB_OK);
-    platform::EndProgram();
+    platform::EndProgramOnFailure();
   }
   for (int slot = 1; slot <= kTableSlots; ++slot) {
     const VirtualAlias& alias = RegistrationState.VirtualAliasTable[slot];
     if (IsFree(alias)) continue;
     std::string flags = FlagsText(alias.Flags);
-    SetRegValue(RegistrationState.sRegBase, alias.Alias + ",",
-                SetupState.sDestFolder + alias.Path + ",," + flags, kText);
+    // REGBASE is opened, never created; the user is told of the roots that
+    // found no key, as of those the machine could not write.
+    const LONG result = SetRegValue(RegistrationState.sRegBase, alias.Alias + ",",
+                                    SetupState.sDestFolder + alias.Path + ",," + flags, kText);
+    if (result == ERROR_FILE_NOT_FOUND) {
+      KeepMissingRegBase(RegistrationState.sRegBase, alias.Alias + ",");
+    }
   }
 }

@@ -24,7 +24,7 @@ bool frmInstaller::StepSQLDatabases(const std::string& DBName) {
     SQLDatabaseEntry entry;
     if (!SplitDatabaseValue(DBName, entry)) {
       platform::MsgBox("Parse error in the following string:\r" + DBName, platform::MB_OK);
-      platform::EndProgram();
+      platform::EndProgramOnFailure();
     }
     CreateDB(entry.DatabaseName, entry.DataDevice, SizeText(entry.DataSize), entry.LogDevice,
              SizeText(entry.LogSize), entry.DumpFile);

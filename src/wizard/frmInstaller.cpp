@@ -5,6 +5,7 @@
 
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
+#include "registration/RegistryFailures.h"
 #include "wizard/ProgramIcon.h"
 
 namespace {
@@ -191,6 +192,9 @@ frmInstaller::frmInstaller()
   // anyway, and Alt+F4 or a taskbar's close still ask: such a request is an
   // Exit click, so the program and its window end together or not at all.
   onClose = [this] { ExitBtn_Click(); };
+  // Registry writes that failed are told before success is (step 15) and
+  // also before a failure ends the installation earlier.
+  platform::SetFailureEndNotice([] { ReportRegistryFailures(); });
 }
 
-frmInstaller::~frmInstaller() = default;
+frmInstaller::~frmInstaller() { platform::SetFailureEndNotice(nullptr); }

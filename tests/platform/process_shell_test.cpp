@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -130,6 +131,44 @@ TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
   EXPECT_FALSE(platform::TaskRunning(task));
   EXPECT_EQ(Output(), "job");
+}
+
+// A job that leaves the batch's session, as a daemon does, is no longer the
+// batch's: the console closes when the batch ends, while the job runs on.
+TEST_F(ShellTest, AJobThatLeavesTheBatchsSessionDoesNotHoldItsConsole) {
+  Write("Kit/Daemon.bat",
+        "setsid sh -c 'n=0; while [ ! -e \"" + gate_.string() + "\" ] && [ $n -lt 1000 ]; do "
+            "sleep 0.02; n=$((n + 1)); done; printf job > \"" + out_.string() +
+            "\"' </dev/null >/dev/null 2>&1 &\n");
+  const double task = platform::Shell("C:\\Kit\\Daemon.bat");
+
+  WaitUntilNoConsole();
+  EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
+  EXPECT_FALSE(platform::TaskRunning(task));
+  EXPECT_EQ(Output(), "");  // the job still waits at its gate
+
+  std::ofstream(gate_) << "";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Output().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Output(), "job");
+}
+
+// The console host runs none of the program and does not pass for it in the
+// process list, also when it outlives the program.
+TEST_F(ShellTest, TheConsoleHostNamesItselfInTheProcessList) {
+  const double task = platform::Shell("C:\\Kit\\Run.bat wait");
+  ASSERT_TRUE(platform::TaskRunning(task));
+  const fs::path process = fs::path("/proc") / std::to_string(static_cast<pid_t>(task));
+
+  std::ifstream comm(process / "comm");
+  std::string name;
+  std::getline(comm, name);
+  EXPECT_EQ(name, "velmora-conhost");
+  std::ifstream cmdline(process / "cmdline", std::ios::binary);
+  std::string arguments(std::istreambuf_iterator<char>(cmdline), {});
+  EXPECT_EQ(arguments.substr(0, arguments.find('\0')), "velmora-conhost");
 }
 
 TEST_F(ShellTest, ProgramThatIsNoBatchRunsWithoutAConsole) {

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <string>
 
 #include "platform/sqlserver/PasswordHash.h"
 #include "sqlserver_fixture.h"
@@ -124,4 +126,65 @@ TEST_F(SqlServerTest, NewCatalogueHoldsTheMasterDeviceAndSystemDatabases) {
   for (const platform::Database& database : server->Databases()) names.push_back(database.Name());
   EXPECT_EQ((std::vector<std::string>{"master", "model", "tempdb"}), names);
   EXPECT_EQ("master", server->Databases().Item("Master").Name());
+}
+
+struct DamagedCatalogue {
+  const char* what;
+  std::string bytes;   // what the catalogue holds
+  std::string reason;  // in the failure and on standard error
+};
+void PrintTo(const DamagedCatalogue& c, std::ostream* os) { *os << c.what; }
+
+class SqlServerDamagedCatalogue : public SqlServerTest,
+                                  public ::testing::WithParamInterface<DamagedCatalogue> {};
+
+// A catalogue that lost its contents is refused, not made anew (that would
+// forget every device and give sa the empty password again), and the
+// server's reason goes to standard error, once however often the user tries.
+TEST_P(SqlServerDamagedCatalogue, IsRefusedWithItsReasonOnStandardError) {
+  const DamagedCatalogue& c = GetParam();
+  const std::filesystem::path catalogue = platform::Machine::Current().CataloguePath();
+  std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << c.bytes;
+
+  ::testing::internal::CaptureStderr();
+  SQLServer server;
+  const auto first = FailureOf([&] { server.Connect("VELMORA01", "sa", ""); });
+  const auto again = FailureOf([&] { server.Connect("VELMORA01", "sa", ""); });
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(823, first.Number());
+  const std::string expected = "I/O error (" + c.reason +
+                               ") detected during access of the catalogue " + catalogue.string() +
+                               ".";
+  EXPECT_EQ(expected, first.Description());
+  EXPECT_EQ(expected, again.Description());
+  EXPECT_EQ("velmora: SQL Server: " + expected + "\n", printed);
+  EXPECT_FALSE(server.Connected());
+  std::ifstream in(catalogue, std::ios::binary);
+  EXPECT_EQ(c.bytes, std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, SqlServerDamagedCatalogue,
+    ::testing::Values(DamagedCatalogue{"Empty", "", "the catalogue is empty"},
+                      DamagedCatalogue{"NotADatabase", std::string(4096, 'x'),
+                                       "file is not a database"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The catalogue is made beside its name and given it only when whole; what
+// a dead run left there is cleared by the next one that makes a catalogue.
+TEST_F(SqlServerTest, ANewCatalogueIsMadeWholeBesideItsName) {
+  const std::filesystem::path catalogue = platform::Machine::Current().CataloguePath();
+  std::filesystem::remove(catalogue);
+  std::filesystem::path leftover = catalogue;
+  leftover += ".new-2147483646";  // no process has this id
+  std::ofstream(leftover) << "half";
+
+  auto server = ConnectedServer();
+  EXPECT_GT(std::filesystem::file_size(catalogue), 0u);
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  for (const auto& entry : std::filesystem::directory_iterator(catalogue.parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+        << entry.path();
+  }
 }

@@ -60,6 +60,7 @@ TEST_F(ScriptedWindowTest, EndProgramStopsTheRunAndPassesEveryCatch) {
   ui.QueueClick(form.Second);
   EXPECT_TRUE(ui.Run());
   EXPECT_TRUE(ui.Ended());
+  EXPECT_EQ(ui.ExitStatus(), 0);
   EXPECT_TRUE(events.empty());
 }
 
@@ -76,7 +77,45 @@ TEST_F(ScriptedWindowTest, UnhandledFailureInAHandlerShowsItsDescriptionAndEnds)
   EXPECT_EQ(ui.MessageBoxes()[0].text, "File not found");
   EXPECT_EQ(ui.MessageBoxes()[0].title, "VELMORA");
   EXPECT_EQ(ui.MessageBoxes()[0].buttons, MB_OK);
+  EXPECT_NE(ui.ExitStatus(), 0);
   EXPECT_TRUE(events.empty());
+}
+
+// What the program must still tell comes after the failure's own message
+// and before the end; a failure inside it ends the program without it
+// running again.
+TEST_F(ScriptedWindowTest, AFailureEndShowsTheNoticeOnceAfterItsMessage) {
+  TwoButtonForm form;
+  int notices = 0;
+  SetFailureEndNotice([&] {
+    ++notices;
+    MsgBox("what was not written");
+    throw Failure(61, "VELMORA", "Disk full");
+  });
+  form.First.onClick = [] { throw Failure(53, "VELMORA", "File not found"); };
+  form.Show();
+  ui.QueueClick(form.First);
+  EXPECT_TRUE(ui.Run());
+  SetFailureEndNotice(nullptr);
+  EXPECT_EQ(notices, 1);
+  ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+  EXPECT_EQ(ui.MessageBoxes()[0].text, "File not found");
+  EXPECT_EQ(ui.MessageBoxes()[1].text, "what was not written");
+  EXPECT_EQ(ui.ExitStatus(), kFailureExitStatus);
+  EXPECT_NE(kFailureExitStatus, 0);
+}
+
+// Leaving is no failure: the notice is not shown.
+TEST_F(ScriptedWindowTest, EndProgramShowsNoNotice) {
+  TwoButtonForm form;
+  SetFailureEndNotice([] { MsgBox("what was not written"); });
+  form.First.onClick = [] { EndProgram(); };
+  form.Show();
+  ui.QueueClick(form.First);
+  EXPECT_TRUE(ui.Run());
+  SetFailureEndNotice(nullptr);
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  EXPECT_EQ(ui.ExitStatus(), 0);
 }
 
 TEST_F(ScriptedWindowTest, FailureHandledByTheHandlerDoesNotEnd) {

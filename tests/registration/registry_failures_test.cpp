@@ -2,9 +2,11 @@
 // in one message box; writes that fail as the registration expects are not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "RegistrationFixture.h"
 #include "platform/files/Machine.h"
@@ -83,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                   ": cannot replace the hive (Operation not permitted)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// A missing REGBASE key, a missing list key and a DSN that is no key name
-// are failures the registration expects.
+// A missing list key and a DSN that is no key name are failures the
+// registration expects.
 TEST_F(RegistryFailures, ExpectedFailuresAreNotReported) {
-  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n");
-  RegistrationState.sRegBase = "SOFTWARE\\Missing";
+  WriteHive("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\" + kRoots + "]\r\n\r\n");
   RegisterAll();
   RegistrationState.SQLRegistrantTable[1].DSN = "Sorn\\\\SQL";
   RegisterSQLDataSources();
@@ -109,6 +111,68 @@ TEST_F(RegistryFailures, PastTwentyKeysTheRestAreCounted) {
   EXPECT_EQ(backend_.MessageBoxes()[0].text,
             expected + "\rand 5 more keys\r\r" + Hive() +
                 ", line 2: neither a [key] line nor a \"name\"=value line");
+}
+
+// REGBASE is opened, never created: the roots that found no key are named
+// under it, as writes the machine refused are.
+TEST_F(RegistryFailures, ARegBaseThatNamesNoKeyIsReportedWithItsRoots) {
+  RegistrationState.sRegBase = "SOFTWARE\\Missing";
+  RegistrationState.VirtualAliasTable[1] = {"/docs", "\\Docs", "5"};
+  RegistrationState.VirtualAliasTable[2] = {"/img", "\\Img", "1"};
+  RegisterVirtualAliases();
+  EXPECT_TRUE(backend_.MessageBoxes().empty());
+  EXPECT_FALSE(KeyExists("SOFTWARE\\Missing"));
+
+  ReportRegistryFailures();
+  ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend_.MessageBoxes()[0].text,
+            std::string(kHeading) +
+                "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\Missing: \"/docs,\", \"/img,\""
+                "\r\rREGBASE names a key that does not exist: "
+                "HKEY_LOCAL_MACHINE\\SOFTWARE\\Missing");
+  // Told once: a second report has nothing left to tell.
+  ReportRegistryFailures();
+  EXPECT_EQ(backend_.MessageBoxes().size(), 1u);
+}
+
+// On a 1024x768 screen a message box wraps its lines at about 60 characters
+// of a path; 36 such rows and its OK button fit. Many keys with long names,
+// a key with a hundred values and many different reasons stay within that.
+TEST_F(RegistryFailures, TheBoxFitsTheScreenHoweverManyKeysValuesAndReasons) {
+  auto& kept = RegistrationState.failedRegistryWrites;
+  for (int value = 0; value < 100; ++value) {
+    kept.push_back({kRoots, "/alias" + std::to_string(value) + ",", "no space left"});
+  }
+  for (int key = 0; key < 30; ++key) {
+    kept.push_back({"SOFTWARE\\" + std::string(200, static_cast<char>('a' + key % 26)) +
+                        std::to_string(key),
+                    std::nullopt, "reason " + std::to_string(key) + std::string(150, 'r')});
+  }
+  ReportRegistryFailures();
+  ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
+  const std::string& text = backend_.MessageBoxes()[0].text;
+
+  std::vector<std::string> lines;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\r', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  size_t rows = 0;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), 180u) << line;
+    rows += std::max<size_t>(1, (line.size() + 59) / 60);
+  }
+  EXPECT_LE(rows, 36u);
+  // What is not named is counted.
+  EXPECT_NE(text.find(" and 96 more values"), std::string::npos);
+  EXPECT_NE(text.find("\rand "), std::string::npos);
+  EXPECT_NE(text.find(" more keys\r"), std::string::npos);
+  EXPECT_NE(text.find(" more reasons"), std::string::npos);
+  EXPECT_EQ(lines[1], "HKEY_LOCAL_MACHINE\\" + kRoots +
+                          ": \"/alias0,\", \"/alias1,\", \"/alias2,\", \"/alias3,\""
+                          " and 96 more values");
 }
 
 }  // namespace

@@ -277,6 +277,33 @@ TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
 }
 
+// The hive cannot be read from step 11 on, and [Virtual Aliases] ends the
+// program at step 14: the user learns of the registry's failures after the
+// message that ends it, and the program ends with a failure status.
+TEST_F(Installation, RegistryFailuresAreToldBeforeAFailureEndsTheProgram) {
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([this] {
+    registry_test::WriteHive("REGEDIT4\r\nnot a hive\r\n");
+    std::string cfg = ReadHostFile(KitPath("setup.cfg"));
+    const std::string alias = "1 = /App, \\Scripts, 1";
+    ASSERT_NE(cfg.find(alias), std::string::npos);
+    cfg.replace(cfg.find(alias), alias.size(), "1 = /App");
+    WriteKitFile("setup.cfg", cfg, true);
+  });
+  Next();  // steps 7 to 14
+  EXPECT_TRUE(Run());
+
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{
+                "Error parsing Virtual Alias Section Entry:\r1 = /App",
+                "Setup could not write these keys and values to the registry:"
+                "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"
+                "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog\r\r" +
+                    platform::Machine::Current().HivePath().string() +
+                    ", line 2: neither a [key] line nor a \"name\"=value line"}));
+  EXPECT_NE(ui.ExitStatus(), 0);
+}
+
 // The service is stopped: Next on the page that waits tries again, with the
 // same login and the same password typed at the prompt, until the service
 // has been started. The copy is not repeated, the server object is the same
@@ -460,6 +487,7 @@ TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
                                       "Do you want to exit setup?"}));
   EXPECT_EQ(ui.MessageBoxes().back().title, "Exit Setup?");
   EXPECT_EQ(form->oSQLServer, nullptr);
+  EXPECT_EQ(ui.ExitStatus(), 0);  // leaving is no failure
   // The copy is done and stays; nothing of the later steps happened.
   EXPECT_TRUE(fs::exists(platform::HostPath("C:\\WebApp\\index.htm")));
   EXPECT_EQ(CatalogueQuery("SELECT name FROM devices"), "master\n");

@@ -176,6 +176,7 @@ TEST_P(StartFails, WithOneMessageAndTheEndOfTheProgram) {
   EXPECT_TRUE(StartAndRun());
   EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{c.message});
   EXPECT_EQ(ui.MessageBoxes().at(0).title, "VELMORA");
+  EXPECT_NE(ui.ExitStatus(), 0);  // whoever started setup learns that it failed
 }
 
 const char kNoAppearance[] =

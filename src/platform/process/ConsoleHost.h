@@ -3,19 +3,22 @@
 //
 // On Windows a console stays open while any process attached to it runs, so
 // a batch that starts a job in the background keeps its console, and whoever
-// waits for the console, until that job has ended too. Here the console is a
-// small host: a copy of this program made by fork that makes itself the
-// subreaper of everything below it (PR_SET_CHILD_SUBREAPER) and then starts
-// the batch. Whatever the batch starts stays below the host: a process whose
-// parent ends first is handed to the host, not to init. The host waits for
-// its children until it has none left, and then ends. So the host runs
-// exactly while any process of the batch runs, and the program learns of the
-// end by waiting for the host, without polling.
+// waits for the console, until that job has ended too; a process that
+// detaches from its console (a service, a daemon) no longer holds it. Here
+// the console is a small host: a copy of this program made by fork that
+// names itself "velmora-conhost", opens a session of its own (setsid), makes
+// itself the subreaper of everything below it (PR_SET_CHILD_SUBREAPER) and
+// then starts the batch. The batch and whatever it starts belong to that
+// session until they leave it, as a daemon does with setsid; a process
+// whose parent ends first is handed to the host, not to init. The host ends
+// when no process of its session is left but itself, whatever processes
+// that left the session still run. So the host runs exactly while the batch
+// is attached to its console, and the program learns of the end by waiting
+// for the host, without polling.
 //
-// Simpler marks were weighed and left: a process group or session is left by
-// a job that calls setsid, and a pipe inherited by every process is let go by
-// a job that closes its descriptors or redirects its output; a job escapes
-// the subreaper neither way.
+// A pipe inherited by every process was weighed and left: a job that
+// closes its descriptors or redirects its output lets go of it while it
+// still belongs to the batch.
 #pragma once
 
 #include <sys/types.h>

@@ -1,9 +1,12 @@
 #include "platform/sqlserver/SQLServer.h"
 
+#include <cstdio>
+#include <mutex>
 #include <variant>
 
 #include "platform/files/Machine.h"
 #include "platform/files/SystemInfo.h"
+#include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 #include "platform/sqlserver/SQLServerSession.h"
 #include "platform/sqlserver/ServerFailures.h"
@@ -25,6 +28,19 @@ std::string ThisMachinesName() {
 bool NamesThisServer(const std::string& serverName) {
   return serverName == "." || SameText(serverName, "(local)") ||
          SameText(serverName, ThisMachinesName());
+}
+
+// The program tells the user only that it could not connect; why the
+// catalogue refused (damaged, unreadable, locked) goes to standard error,
+// once for each reason, as the registry's failures do, so that the attempts
+// a user makes again do not repeat it.
+void TellCatalogueFailure(const Failure& failure) {
+  static std::mutex mutex;
+  static std::string last;
+  std::lock_guard guard(mutex);
+  if (failure.Description() == last) return;
+  last = failure.Description();
+  std::fprintf(stderr, "velmora: SQL Server: %s\n", last.c_str());
 }
 
 [[noreturn]] void RaiseNotFound(const std::string& name, const char* collection) {
@@ -175,8 +191,16 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
   }
   int32_t timeout = kDefaultLoginTimeoutSeconds;
   if (loginTimeoutSeconds && *loginTimeoutSeconds > 0) timeout = *loginTimeoutSeconds;
-  auto session = std::make_shared<SQLServerSession>(timeout * 1000);
-  if (!session->LoginMatches(login, password)) {
+  std::shared_ptr<SQLServerSession> session;
+  bool loginMatches = false;
+  try {
+    session = std::make_shared<SQLServerSession>(timeout * 1000);
+    loginMatches = session->LoginMatches(login, password);
+  } catch (const Failure& failure) {
+    TellCatalogueFailure(failure);
+    throw;
+  }
+  if (!loginMatches) {
     RaiseServerMessage(kSqlLoginFailed, "Login failed for user '" + login + "'.");
   }
   // A new connection replaces the old one; objects read through the old one

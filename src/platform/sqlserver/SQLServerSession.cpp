@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -206,15 +212,33 @@ std::string FromCatalogue(const std::string& utf8) { return FromUtf8(utf8); }
 
 SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
   const std::filesystem::path file = Machine::Current().CataloguePath();
-  const int rc = sqlite3_open_v2(file.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error) && !error) CreateNewCatalogue(file, busyTimeoutMs);
+  // A catalogue is never empty once made (it is made whole beside its name),
+  // so an empty one has lost everything: rebuilding it would forget every
+  // device and give sa the empty password again.
+  const auto size = std::filesystem::file_size(file, error);
+  if (!error && size == 0) {
+    RaiseServerMessage(823, "I/O error (the catalogue is empty) detected during access of the "
+                            "catalogue " + file.string() + ".");
+  }
+  Open(file, SQLITE_OPEN_READWRITE, busyTimeoutMs);
+  try {
+    RemoveDeviceFilesLeftBehind();
+  } catch (const Failure&) {
+    // Tidying must not refuse a connection; the next start tidies again.
+  }
+}
+
+void SQLServerSession::Open(const std::filesystem::path& file, int flags, int32_t busyTimeoutMs) {
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3* failed = db_;
     db_ = nullptr;
     const std::string detail = failed ? sqlite3_errmsg(failed) : sqlite3_errstr(rc);
     sqlite3_close(failed);
     RaiseServerMessage(823, "I/O error (" + detail + ") detected during access of the catalogue " +
-                                file.string() + ".");
+                                Machine::Current().CataloguePath().string() + ".");
   }
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   try {
@@ -225,10 +249,46 @@ SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
     db_ = nullptr;
     throw;
   }
+}
+
+void SQLServerSession::CreateNewCatalogue(const std::filesystem::path& file,
+                                          int32_t busyTimeoutMs) {
+  // Made under a name of its own and given the catalogue's name only when
+  // whole: a run killed while making it leaves no empty catalogue behind,
+  // and the next run makes it afresh.
+  const std::string prefix = file.filename().string() + ".new-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+  std::filesystem::path made = file;
+  made += ".new-" + std::to_string(::getpid());
+  std::filesystem::path journal = made;
+  journal += "-journal";
+  std::filesystem::remove(made, error);
+  std::filesystem::remove(journal, error);
   try {
-    RemoveDeviceFilesLeftBehind();
+    Open(made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs);
   } catch (const Failure&) {
-    // Tidying must not refuse a connection; the next start tidies again.
+    std::filesystem::remove(made, error);
+    throw;
+  }
+  sqlite3_close(db_);
+  db_ = nullptr;
+  // Another program may have made it meanwhile: its catalogue stays.
+  if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) != 0) {
+    const int cause = errno;
+    std::filesystem::remove(made, error);
+    if (cause != EEXIST) {
+      RaiseServerMessage(823, "I/O error (" + std::string(std::strerror(cause)) +
+                                  ") detected during access of the catalogue " + file.string() +
+                                  ".");
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ class SQLServerSession {
  public:
   // Opens this machine's catalogue, creating it when it does not exist yet:
   // the master device MASTER.DAT in the data directory, the databases
-  // master, model and tempdb, and the login sa.
+  // master, model and tempdb, and the login sa. An empty catalogue is a
+  // damaged one and is refused, not made anew.
   explicit SQLServerSession(int32_t busyTimeoutMs);
   ~SQLServerSession();
   SQLServerSession(const SQLServerSession&) = delete;
@@ -45,6 +47,9 @@ class SQLServerSession {
   void SetOption(const std::string& database, const char* option, bool on);
 
  private:
+  // Opens `file` into db_ and brings its tables up to date.
+  void Open(const std::filesystem::path& file, int flags, int32_t busyTimeoutMs);
+  void CreateNewCatalogue(const std::filesystem::path& file, int32_t busyTimeoutMs);
   int64_t CatalogueVersion();
   void CreateCatalogue();
   void CreateFirstCatalogue();

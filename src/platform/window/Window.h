@@ -454,13 +454,25 @@ int MsgBox(std::string_view prompt, int buttons = MB_OK,
 // long actions, which ask for one per file, do not pay a pass for each.
 void DoEvents();
 
-// Ends the program at once. Qt: the process exits. Scripted: ProgramEnd is
-// thrown; it passes every catch of the program.
+// Ends the program at once, with exit status 0: the user left (Exit, Finish,
+// the window gone). Qt: the process exits. Scripted: ProgramEnd is thrown;
+// it passes every catch of the program.
 [[noreturn]] void EndProgram();
+
+// Ends the program at once because of a failure, with exit status 1, so that
+// whoever started it learns that the installation did not complete. The
+// notice set below runs first.
+[[noreturn]] void EndProgramOnFailure();
+inline constexpr int kFailureExitStatus = 1;
+
+// What the program has to tell before a failure ends it (null: nothing).
+// It runs once; a failure that ends the program inside it ends it without
+// running it again.
+void SetFailureEndNotice(std::function<void()> notice);
 
 // The one guard around every event handler: a Failure that nothing handled
 // shows a message box with its description and the application title, and
-// ends the program.
+// ends the program on that failure.
 void RunGuarded(const std::function<void()>& handler);
 
 struct AppInfo {
@@ -494,7 +506,7 @@ class WindowBackend {
   virtual void SelectionSet(Form& /*form*/, TextBox& /*box*/) {}
   virtual int MessageBox(std::string_view text, int buttons, std::string_view title) = 0;
   virtual void DoEvents() = 0;
-  [[noreturn]] virtual void End() = 0;
+  [[noreturn]] virtual void End(int exitStatus) = 0;
   virtual int ScreenWidthTwips() const = 0;
   virtual int ScreenHeightTwips() const = 0;
   // Size in pixels of a picture file; false when it is no picture.

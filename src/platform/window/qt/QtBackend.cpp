@@ -224,11 +224,11 @@ void QtWindowBackend::DoEvents() {
   pacer_.Passed();
 }
 
-void QtWindowBackend::End() {
+void QtWindowBackend::End(int exitStatus) {
   // Everything the program wrote is on disk already; end at once, without
   // tearing down windows or statics.
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(exitStatus);
 }
 
 int QtWindowBackend::ScreenWidthTwips() const {

@@ -37,7 +37,7 @@ class QtWindowBackend : public WindowBackend {
   void SelectionSet(Form& form, TextBox& box) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
   void DoEvents() override;
-  [[noreturn]] void End() override;
+  [[noreturn]] void End(int exitStatus) override;
   int ScreenWidthTwips() const override;
   int ScreenHeightTwips() const override;
   bool PictureSize(const std::string& hostPath, int& width, int& height) override;

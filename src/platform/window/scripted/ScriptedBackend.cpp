@@ -231,9 +231,10 @@ void ScriptedBackend::DeliverDuringWork() {
   due();
 }
 
-void ScriptedBackend::End() {
+void ScriptedBackend::End(int exitStatus) {
   ended_ = true;
-  throw ProgramEnd{};
+  exitStatus_ = exitStatus;
+  throw ProgramEnd{exitStatus};
 }
 
 bool ScriptedBackend::PictureSize(const std::string& hostPath, int& width, int& height) {

@@ -66,6 +66,9 @@ class ScriptedBackend : public WindowBackend {
   // queued would wait for ever: that is a test error (std::logic_error).
   bool Run();
   bool Ended() const { return ended_; }
+  // The status the program ended with: 0 when the user left, non-zero when
+  // a failure ended it.
+  int ExitStatus() const { return exitStatus_; }
 
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
   // Every caption or text set on a control, in order, with the control name.
@@ -87,7 +90,7 @@ class ScriptedBackend : public WindowBackend {
   void TextSet(Form& form, Control* control, std::string_view shown) override;
   int MessageBox(std::string_view text, int buttons, std::string_view title) override;
   void DoEvents() override;
-  [[noreturn]] void End() override;
+  [[noreturn]] void End(int exitStatus) override;
   int ScreenWidthTwips() const override { return screenWidth_; }
   int ScreenHeightTwips() const override { return screenHeight_; }
   bool PictureSize(const std::string& hostPath, int& width, int& height) override;
@@ -109,6 +112,7 @@ class ScriptedBackend : public WindowBackend {
   std::vector<CaptionRecord> captions_;
   std::vector<std::string> log_;
   bool ended_ = false;
+  int exitStatus_ = 0;
   int doEventsCount_ = 0;
   int screenWidth_ = 1024 * kTwipsPerPixel;
   int screenHeight_ = 768 * kTwipsPerPixel;
