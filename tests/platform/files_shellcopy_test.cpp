@@ -218,21 +218,14 @@ TEST(FilesShellCopy, AFileCopiedOntoItselfIsRefusedWithTheShellsBoxAndKeepsItsBy
   std::filesystem::create_hard_link(kit / "page.htm", kit / "second.htm");
   const char* const destinations[] = {"C:\\Kit\\page.htm", "c:\\KIT\\PAGE.HTM",
                                       "C:\\Kit\\second.htm", "C:\\kit"};
-  std::vector<std::string> outcomes;
   for (const bool locked : {false, true}) {
     if (locked && !LockFolder(kit, true)) GTEST_SKIP() << "cannot lock a folder";
     for (const char* destination : destinations)
-      outcomes.push_back(destination + std::string(" ") +
-                         std::to_string(Copy("C:\\Kit\\page.htm", destination, kDeployFlags)));
+      EXPECT_EQ(Copy("C:\\Kit\\page.htm", destination, kDeployFlags), Failed(DE_SAMEFILE))
+          << destination << (locked ? ", folder locked" : "");
     if (locked) LockFolder(kit, false);
   }
 
-  const std::string refused = " " + std::to_string(DE_SAMEFILE);
-  EXPECT_EQ(outcomes,
-            (std::vector<std::string>{"C:\\Kit\\page.htm" + refused, "c:\\KIT\\PAGE.HTM" + refused,
-                                      "C:\\Kit\\second.htm" + refused, "C:\\kit" + refused,
-                                      "C:\\Kit\\page.htm" + refused, "c:\\KIT\\PAGE.HTM" + refused,
-                                      "C:\\Kit\\second.htm" + refused, "C:\\kit" + refused}));
   EXPECT_EQ(platform::ReadWholeFile("C:\\Kit\\page.htm"), "the kit's bytes");
   ASSERT_EQ(screen.MessageBoxes().size(), 8u);
   for (const auto& box : screen.MessageBoxes()) {

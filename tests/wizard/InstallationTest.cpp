@@ -293,7 +293,7 @@ TEST_F(Installation, RegistryFailuresAreToldBeforeAFailureEndsTheProgram) {
   Next();  // steps 7 to 14
   EXPECT_TRUE(Run());
 
-  EXPECT_EQ(MessageTexts(),
+  EXPECT_EQ(MessageBoxTexts(ui),
             (std::vector<std::string>{
                 "Error parsing Virtual Alias Section Entry:\r1 = /App",
                 "Setup could not write these keys and values to the registry:"
