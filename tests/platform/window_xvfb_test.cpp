@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -295,18 +296,38 @@ class RealProgram : public testing::TestWithParam<Road> {
   void TearDown() override {
     program_.reset();  // killed if it still runs
     std::error_code ignored;
-    if (!HasFailure()) fs::remove_all(folder_, ignored);
+    if (!HasFailure()) {
+      fs::remove_all(folder_, ignored);
+      return;
+    }
+    // Kept for reading: the machine, what the program drew and printed.
+    std::cout << "The road's folder is kept: " << folder_.string() << "\n"
+              << "What the program printed (" << output_.string() << "):\n"
+              << ReadHostFile(output_) << "The screen log: " << screenLog_.string() << "\n";
   }
 
-  // Runs `xdotool` with these arguments on the session's display.
-  std::string Xdotool(std::vector<std::string> arguments) {
+  // Runs `xdotool` with these arguments on the session's display and
+  // returns what it printed.
+  std::string Xdotool(std::vector<std::string> arguments, int* exitCode = nullptr) {
     arguments.insert(arguments.begin(), "xdotool");
-    return OutputOf(arguments, session_->Environment(), 10s);
+    return OutputOf(arguments, session_->Environment(), XSession::kPatience, exitCode);
+  }
+
+  // Runs an xdotool command that acts on the display; false (and the road
+  // fails) when it did not, rather than going on as if it had.
+  bool XdotoolDoes(const std::vector<std::string>& arguments) {
+    int code = -1;
+    Xdotool(arguments, &code);
+    if (code == 0) return true;
+    std::string command = "xdotool";
+    for (const std::string& argument : arguments) command += " " + argument;
+    ADD_FAILURE() << command << " failed (exit code " << code << ", -1: out of time)";
+    return false;
   }
 
   // The program's visible X window with this caption, waited for.
   std::string WindowTitled(const std::string& caption) {
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       std::string found = Xdotool({"search", "--all", "--onlyvisible", "--pid",
                                    std::to_string(program_->Pid()), "--name", Exactly(caption)});
@@ -359,7 +380,7 @@ class RealProgram : public testing::TestWithParam<Road> {
   // Waits, bounded, until the control shows the text (all of it, or its start).
   bool WaitToSee(const Act& act) {
     std::string expected = Expected(act.text);
-    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       if (!Look()) return false;
       const LoggedWindow* window = nullptr;
@@ -386,14 +407,14 @@ class RealProgram : public testing::TestWithParam<Road> {
     }
     std::string id = WindowTitled(window->caption);
     if (id.empty()) return false;
-    Xdotool({"mousemove", "--window", id, std::to_string(control->left + control->width / 2),
-             std::to_string(control->top + control->height / 2), "click", "1"});
-    return true;
+    return XdotoolDoes({"mousemove", "--window", id,
+                        std::to_string(control->left + control->width / 2),
+                        std::to_string(control->top + control->height / 2), "click", "1"});
   }
 
   bool AnswerBox(const Act& act) {
     answering_ = true;
-    auto deadline = std::chrono::steady_clock::now() + 60s;
+    auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
     while (Look() && seen_.boxes.size() <= boxesAnswered_ &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(50ms);
@@ -426,11 +447,10 @@ class RealProgram : public testing::TestWithParam<Road> {
     }
     std::string id = WindowTitled(box.title);
     if (id.empty()) return false;
-    Xdotool({"windowfocus", "--sync", id});
-    Xdotool({"key", key});
+    if (!XdotoolDoes({"windowfocus", "--sync", id}) || !XdotoolDoes({"key", key})) return false;
     ++boxesAnswered_;
     // Answered once the program says which button it took.
-    for (deadline = std::chrono::steady_clock::now() + 20s;
+    for (deadline = std::chrono::steady_clock::now() + XSession::kPatience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       seen_ = ReadScreenLog(screenLog_);
       const std::string& answer = seen_.boxes[boxesAnswered_ - 1].answer;
@@ -466,17 +486,15 @@ class RealProgram : public testing::TestWithParam<Road> {
       case Do::Click:
         return ClickControl(act.target);
       case Do::Type:
-        Xdotool({"type", "--delay", "30", act.text});
-        return true;  // what follows is checked by the next act
+        // What it typed is checked by the next act.
+        return XdotoolDoes({"type", "--delay", "30", act.text});
       case Do::Key: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;
         std::vector<std::string> keys = {"key", "--delay", "30"};
         std::istringstream names(act.text);
         for (std::string name; names >> name;) keys.push_back(name);
-        Xdotool({"windowfocus", "--sync", id});
-        Xdotool(keys);
-        return true;
+        return XdotoolDoes({"windowfocus", "--sync", id}) && XdotoolDoes(keys);
       }
       case Do::Answer:
         return AnswerBox(act);
@@ -488,8 +506,7 @@ class RealProgram : public testing::TestWithParam<Road> {
       case Do::Destroy: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;
-        Xdotool({"windowclose", id});
-        return true;
+        return XdotoolDoes({"windowclose", id});
       }
     }
     return false;
@@ -514,7 +531,7 @@ TEST_P(RealProgram, WalksTheRoad) {
   }
   int code = -1;
   bool ended = false;
-  for (auto deadline = std::chrono::steady_clock::now() + 30s;
+  for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
        !ended && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
     ASSERT_TRUE(Look());
     ended = program_->Ended(code);

@@ -15,7 +15,7 @@ namespace {
 // it accepts connections; empty when it did not within the limit.
 std::string ReadDisplayNumber(int fd) {
   std::string number;
-  auto deadline = std::chrono::steady_clock::now() + 20s;
+  auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
   while (number.empty() || number.back() != '\n') {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -54,10 +54,10 @@ XSession::XSession() {
   windowManager_ =
       std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, Environment());
   // The window manager is up once it has named its check window on the root.
-  auto deadline = std::chrono::steady_clock::now() + 20s;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (true) {
     std::string property =
-        OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), 5s);
+        OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), kPatience);
     if (property.find("window id") != std::string::npos) return;
     int code = 0;
     if (!windowManager_->Started() || windowManager_->Ended(code) ||

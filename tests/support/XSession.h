@@ -4,6 +4,7 @@
 // end with the object.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,11 @@
 
 class XSession {
  public:
+  // How long a test waits for what it expects to see on the display (a
+  // window, a text): far beyond what a loaded machine takes, so that only a
+  // fault runs out of it; a test that passes never waits it out.
+  static constexpr std::chrono::seconds kPatience{120};
+
   XSession();
   // Empty when the display and its window manager are up; else what failed.
   const std::string& Problem() const { return problem_; }
