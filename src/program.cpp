@@ -1,1 +1,0 @@
-// The program library: the subsystems' objects joined into one library.
