@@ -130,6 +130,16 @@ void DirListBox::SetPath(std::string path) {
   RaiseChange();
 }
 
+void DirListBox::OpenedByUser(std::string path) {
+  try {
+    SetPath(std::move(path));
+  } catch (const Failure& failure) {
+    // Only the opening itself: a failure of a Change handler has ended the
+    // program in that handler's own guard.
+    MsgBox(failure.Description(), MB_OK, App().title);
+  }
+}
+
 std::vector<std::string> DirListBox::Subfolders() const {
   auto folders = Search(path_, "*", [](DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -256,6 +256,12 @@ class DirListBox : public Control {
   const std::string& Path() const { return path_; }
   void SetPath(std::string path);
   std::vector<std::string> Subfolders() const;
+  // A person opens a folder of the list (a double click on it, or Enter on
+  // it highlighted). One that cannot be listed (no permission, a name shown
+  // with "?" for characters the code page cannot hold, a host name holding
+  // a backslash, a folder gone since it was listed) stays closed: a message box
+  // gives the failure, and the list stays on the folder it had open.
+  void OpenedByUser(std::string path);
 
  private:
   std::string path_ = "C:\\";

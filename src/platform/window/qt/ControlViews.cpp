@@ -363,7 +363,7 @@ class DirView : public QListWidget, public ControlView {
     setCurrentRow(row);  // a single click only highlights
     if (!doubleClick) return;
     std::string path = paths_[static_cast<size_t>(row)];
-    RunGuarded([&] { list_.SetPath(path); });
+    RunGuarded([&] { list_.OpenedByUser(path); });
   }
   void Sync() override {
     ControlView::Sync();

@@ -72,6 +72,12 @@ void ScriptedBackend::QueueClose(Form& form) {
   });
 }
 
+void ScriptedBackend::QueueOpenFolder(DirListBox& list, std::string path) {
+  actions_.push_back([this, &list, path = std::move(path)] {
+    if (Reachable(list)) list.OpenedByUser(path);
+  });
+}
+
 void ScriptedBackend::QueueAction(std::function<void()> action) {
   actions_.push_back(std::move(action));
 }

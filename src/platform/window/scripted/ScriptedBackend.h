@@ -38,6 +38,8 @@ class ScriptedBackend : public WindowBackend {
   // raised for every prefix ("a", "ab", "abc"); an empty text clears the box.
   void QueueType(TextBox& box, std::string text);
   void QueueClose(Form& form);  // a close request: the title bar, Alt+F4, a taskbar
+  // A double click on the folder `path` of a directory list.
+  void QueueOpenFolder(DirListBox& list, std::string path);
   void QueueAction(std::function<void()> action);
 
   // The keyboard, which acts on the active form (the one shown last that is
