@@ -152,15 +152,20 @@ void FileListBox::SetPath(std::string path) {
   std::string opened = OpenFolder(path);
   if (opened == path_) return;
   path_ = opened;
-  fileName_.clear();
-  Changed();
+  ClearChoice();
 }
 
 void FileListBox::SetPattern(std::string pattern) {
   if (pattern == pattern_) return;
   pattern_ = std::move(pattern);
+  ClearChoice();
+}
+
+void FileListBox::ClearChoice() {
+  const bool chosen = !fileName_.empty();
   fileName_.clear();
   Changed();
+  if (chosen) RaiseChange();
 }
 
 std::vector<std::string> FileListBox::List() const {
@@ -186,8 +191,10 @@ std::vector<std::string> FileListBox::List() const {
 }
 
 void FileListBox::SetFileName(std::string name) {
+  if (name == fileName_) return;
   fileName_ = std::move(name);
   Changed();
+  RaiseChange();
 }
 
 }  // namespace platform

@@ -270,7 +270,8 @@ class DirListBox : public Control {
 // File list: the files of Path that match Pattern ("*.cfg"; several patterns
 // separated by ';'), hidden and system files left out, sorted without regard
 // to case. FileName is the chosen file ("" for none); a new path or pattern
-// clears the choice. A folder that cannot be read fails with 76.
+// clears the choice. Change is raised whenever the choice changes. A folder
+// that cannot be read fails with 76.
 class FileListBox : public Control {
  public:
   using Control::Control;
@@ -283,6 +284,7 @@ class FileListBox : public Control {
   void SetFileName(std::string name);
 
  private:
+  void ClearChoice();
   std::string path_ = "C:\\";
   std::string pattern_ = "*.*";
   std::string fileName_;
