@@ -172,6 +172,9 @@ void frmInstaller::RunStepRow() {
       break;
     case 7:
       Label1.SetCaption("Setup is copying all necessary files to " + SetupState.sDestFolder);
+      // While the steps run no control holds the focus, so Enter starts
+      // nothing: passed on from the hidden Next, it would rest on Help.
+      ClearFocus();
       NextBtn.SetVisible(false);
       BackBtn.SetVisible(false);
       platform::DoEvents();
@@ -179,7 +182,8 @@ void frmInstaller::RunStepRow() {
       break;
     case 8:
       // Next shows only while a failed connection waits; the attempt runs
-      // without it, as every action does.
+      // without it, and without the focus, as every action does.
+      ClearFocus();
       NextBtn.SetVisible(false);
       StepSQLConnect();
       break;

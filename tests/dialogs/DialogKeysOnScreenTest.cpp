@@ -46,6 +46,20 @@ TEST_F(DialogKeysOnScreen, PromptTakesTheTypingAndEnterReturnsIt) {
   EXPECT_EQ(focus, "Text1");
 }
 
+TEST_F(DialogKeysOnScreen, PromptClosesOnEscapeWithoutTakingTheTyping) {
+  qt::WhenIdle([&] {
+    frmGetPassword& prompt = *frmGetPassword::OpenPrompt();
+    qt::UserTypeKeys(prompt, "typed");
+    qt::UserPressEscape(prompt);
+    // Should Escape leave the prompt up, Enter answers it, and the test fails.
+    qt::WhenIdle([] {
+      if (frmGetPassword* open = frmGetPassword::OpenPrompt()) qt::UserPressEnter(*open);
+    });
+  });
+  EXPECT_EQ(frmGetPassword::InputPassword("Enter the SQL Server password."), "");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
+}
+
 TEST_F(DialogKeysOnScreen, BrowseDialogsTakeEnterAsOkAndEscapeAsCancel) {
   frmInstaller installer;
   installer.onLoad = nullptr;  // the start-up road is not under test here

@@ -117,4 +117,18 @@ TEST_F(PromptKeys, StartsInTheBoxAndEnterReturnsWhatWasTyped) {
   EXPECT_EQ(frmGetPassword::OpenPrompt(), nullptr);
 }
 
+// Escape closes the prompt as its close box does: what was typed is not
+// taken, and the caller learns that no OK answered it.
+TEST_F(PromptKeys, EscapeClosesItAsItsCloseBoxDoes) {
+  ui_.QueueKeys("typed");
+  ui_.QueueKey(Key::Escape);
+  // Should Escape leave the prompt up, OK answers it, and the test fails.
+  ui_.QueueAction([] {
+    if (frmGetPassword* prompt = frmGetPassword::OpenPrompt()) prompt->Command1.RaiseClick();
+  });
+  EXPECT_EQ(frmGetPassword::InputPassword("Enter the SQL Server password."), "");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
+  EXPECT_EQ(frmGetPassword::OpenPrompt(), nullptr);
+}
+
 }  // namespace

@@ -385,6 +385,11 @@ class Form {
   // Gives `control` the focus as the Tab key does: a text box gets its whole
   // text selected, so that what the person types replaces it.
   void GiveFocus(Control& control);
+  // Takes the focus off every control, for work under way that no key may
+  // start or stop: Enter and Escape then reach only the Default and Cancel
+  // buttons, and Tab starts again at the first control. The window keeps
+  // it so when it is made active again.
+  void ClearFocus();
   // The window system moved the focus itself (a click, the Tab key): only
   // recorded, no backend is told.
   void FocusMovedTo(Control* control);

@@ -149,6 +149,12 @@ class ButtonView : public QPushButton, public ControlView {
     }
     QPushButton::keyPressEvent(event);
   }
+  // The second press of a double click is the button's DblClick, not a
+  // second click: a double click on Next goes on one page, not two.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    event->accept();
+    button_.RaiseDblClick();
+  }
 
  private:
   CaptionControl& button_;
@@ -209,6 +215,20 @@ class TextView : public QLineEdit, public ControlView {
     else setCursorPosition(box_.SelStart());
   }
   QString SelectedText() const override { return selectedText(); }
+
+ protected:
+  // Alt with a letter that no access key took types nothing, as on the
+  // desktop: Alt+B must not replace the destination by "b". Ctrl+Alt stays,
+  // for the keyboards that type their third letters with it.
+  void keyPressEvent(QKeyEvent* event) override {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+        !event->text().isEmpty()) {
+      event->ignore();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
 
  private:
   void Typed(const QString& typed) {

@@ -119,6 +119,11 @@ void ScriptedBackend::PressKey(Key key) {
       return;
     }
   }
+  // A modal form without a Cancel button is a dialog box that Escape
+  // closes, as its close box would.
+  if (key == Key::Escape && std::find(modal_.begin(), modal_.end(), form) != modal_.end()) {
+    form->RaiseClose();
+  }
 }
 
 void ScriptedBackend::TypeIntoFocus(char c) {
