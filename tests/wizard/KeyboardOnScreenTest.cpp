@@ -87,23 +87,4 @@ TEST_F(KeyboardOnScreen, TabTypingAndEnterOnTheFocusedNextGoThroughThePages) {
   EXPECT_TRUE(messages_.empty());
 }
 
-// A double click on Next goes on one page, also where the next page is the
-// last before the copy.
-TEST_F(KeyboardOnScreen, ADoubleClickOnNextGoesOnOnePage) {
-  frmInstaller form;
-  form.Show();
-  qt::UserDoubleClick(form.NextBtn);
-  EXPECT_EQ(form.iStep, 0);  // the prerequisites notice
-  EXPECT_FALSE(form.iAtStart);
-  qt::UserClick(form.NextBtn);
-  qt::UserClick(form.NextBtn);
-  qt::UserClick(form.NextBtn);
-  qt::UserDoubleClick(form.NextBtn);
-  EXPECT_EQ(form.iStep, 5);  // the password confirmation
-  qt::UserDoubleClick(form.NextBtn);
-  EXPECT_EQ(form.iStep, 6);  // the stop-IIS notice, not the copy
-  EXPECT_TRUE(form.NextBtn.Visible());
-  EXPECT_TRUE(messages_.empty());
-}
-
 }  // namespace

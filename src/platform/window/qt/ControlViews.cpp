@@ -149,12 +149,6 @@ class ButtonView : public QPushButton, public ControlView {
     }
     QPushButton::keyPressEvent(event);
   }
-  // The second press of a double click is the button's DblClick, not a
-  // second click: a double click on Next goes on one page, not two.
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    event->accept();
-    button_.RaiseDblClick();
-  }
 
  private:
   CaptionControl& button_;
