@@ -42,8 +42,9 @@ frmBrowseFile::frmBrowseFile(frmInstaller& installer)
   StyleBrowseList(Drive2, Picture2, 3360, 3720, 2295, 315);
   StyleBrowseButton(cmdOK1, Picture2, 6000, 1200, "&OK");
   StyleBrowseButton(cmdCancel1, Picture2, 6000, 1680, "&Cancel");
-  // The desktop's keys: Enter chooses, Escape leaves.
-  cmdOK1.SetDefault(true);
+  // The desktop's keys: Enter chooses, Escape leaves. Enter takes the file
+  // chosen, so it chooses only while there is one (File1_Change): the bare
+  // folder and a backslash, which a click on OK writes, names no file.
   cmdCancel1.SetCancel(true);
 
   // The lists open where the process stands, before any handler listens;
@@ -57,6 +58,7 @@ frmBrowseFile::frmBrowseFile(frmInstaller& installer)
   Drive2.onChange = [this] { Drive2_Change(); };
   cmdOK1.onClick = [this] { cmdOK1_Click(); };
   File1.onDblClick = [this] { File1_DblClick(); };
+  File1.onChange = [this] { File1_Change(); };
   cmdCancel1.onClick = [this] { cmdCancel1_Click(); };
   onClose = [this] { cmdCancel1_Click(); };
 }
@@ -107,6 +109,8 @@ void frmBrowseFile::cmdOK1_Click() {
 }
 
 void frmBrowseFile::File1_DblClick() { cmdOK1_Click(); }
+
+void frmBrowseFile::File1_Change() { cmdOK1.SetDefault(!File1.FileName().empty()); }
 
 void frmBrowseFile::cmdCancel1_Click() {
   Hide();

@@ -34,6 +34,7 @@ class frmBrowseFile : public platform::Form {
   void Drive2_Change();
   void cmdOK1_Click();
   void File1_DblClick();
+  void File1_Change();
   void cmdCancel1_Click();
 
  private:

@@ -204,6 +204,9 @@ void frmInstaller::RunStepRow() {
       break;
     case 7:
       Label1.SetCaption("Setup is copying all necessary files to " + SetupState.sDestFolder);
+      // While the steps run no control holds the focus, so Enter starts
+      // nothing: passed on from the hidden Next, it would rest on Help.
+      ClearFocus();
       NextBtn.SetVisible(false);
       BackBtn.SetVisible(false);
       platform::DoEvents();
@@ -212,7 +215,8 @@ void frmInstaller::RunStepRow() {
     case 8:
       // Next and Back show only while a failed connection waits, and Back on
       // the password confirmation when the pages were run again; the attempt
-      // runs without them, as every action does.
+      // runs without them, and without the focus, as every action does.
+      ClearFocus();
       NextBtn.SetVisible(false);
       BackBtn.SetVisible(false);
       StepSQLConnect();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
@@ -44,6 +46,20 @@ TEST_F(DialogKeysOnScreen, PromptTakesTheTypingAndEnterReturnsIt) {
   EXPECT_EQ(focus, "Text1");
 }
 
+TEST_F(DialogKeysOnScreen, PromptClosesOnEscapeWithoutTakingTheTyping) {
+  qt::WhenIdle([&] {
+    frmGetPassword& prompt = *frmGetPassword::OpenPrompt();
+    qt::UserTypeKeys(prompt, "typed");
+    qt::UserPressEscape(prompt);
+    // Should Escape leave the prompt up, Enter answers it, and the test fails.
+    qt::WhenIdle([] {
+      if (frmGetPassword* open = frmGetPassword::OpenPrompt()) qt::UserPressEnter(*open);
+    });
+  });
+  EXPECT_EQ(frmGetPassword::InputPassword("Enter the SQL Server password."), "");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
+}
+
 TEST_F(DialogKeysOnScreen, BrowseDialogsTakeEnterAsOkAndEscapeAsCancel) {
   frmInstaller installer;
   installer.onLoad = nullptr;  // the start-up road is not under test here
@@ -67,6 +83,53 @@ TEST_F(DialogKeysOnScreen, BrowseDialogsTakeEnterAsOkAndEscapeAsCancel) {
   EXPECT_EQ(installer.DescriptionFile.Text(), "C:\\VelmoraSite\\default.cfg");
   EXPECT_FALSE(qt::WindowShown(file));
   EXPECT_TRUE(qt::WindowShown(installer));
+}
+
+// The row of a directory list that shows `name` (indented by its depth).
+int RowShowing(platform::DirListBox& list, const std::string& name) {
+  const std::vector<std::string> items = qt::ShownItems(list);
+  for (size_t row = 0; row < items.size(); ++row) {
+    if (items[row].ends_with(" " + name)) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+// From the keyboard: Enter opens the folder highlighted, as a double click
+// does, and OK takes the open folder only at the next Enter; a file reached
+// with the arrow keys is chosen, and Enter writes it.
+TEST_F(DialogKeysOnScreen, EnterOpensTheHighlightedFolderAndTakesTheFileTheArrowsReached) {
+  std::filesystem::create_directories(machine_.DriveC() / "Kit" / "Sub");
+  for (const char* name : {"a.cfg", "b.cfg"}) {
+    std::ofstream(machine_.DriveC() / "Kit" / name) << "[appearance]\r\n";
+  }
+  frmInstaller installer;
+  installer.onLoad = nullptr;  // the start-up road is not under test here
+  installer.InstallFolder.SetText("C:\\VelmoraSorn");
+  installer.Show();
+
+  qt::UserClick(installer.BrowseBtn1);
+  frmBrowse& folder = installer.Browse();
+  folder.Dir1.SetPath("C:\\Kit");
+  folder.Dir1.SetFocus();
+  qt::UserClickItem(folder.Dir1, RowShowing(folder.Dir1, "Sub"), false);  // highlighted
+  qt::UserPressEnter(folder);
+  EXPECT_EQ(folder.Dir1.Path(), "C:\\Kit\\Sub");
+  EXPECT_TRUE(qt::WindowShown(folder));
+  EXPECT_EQ(installer.InstallFolder.Text(), "C:\\VelmoraSorn");
+  qt::UserPressEnter(folder);
+  EXPECT_EQ(installer.InstallFolder.Text(), "C:\\Kit\\Sub");
+  EXPECT_FALSE(qt::WindowShown(folder));
+
+  qt::UserClick(installer.BrowseBtn2);
+  frmBrowseFile& file = installer.BrowseFile();
+  file.Dir2.SetPath("C:\\Kit");
+  file.File1.SetFocus();
+  qt::UserPressDown(file);
+  qt::UserPressDown(file);
+  EXPECT_EQ(file.File1.FileName(), "b.cfg");
+  qt::UserPressEnter(file);
+  EXPECT_EQ(installer.DescriptionFile.Text(), "C:\\Kit\\b.cfg");
+  EXPECT_FALSE(qt::WindowShown(file));
 }
 
 }  // namespace

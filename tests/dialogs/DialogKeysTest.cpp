@@ -81,6 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
                 "C:\\VelmoraSite\\default.cfg"}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+using BrowseFileEnter = BrowseFixture;
+
+// Enter takes the file chosen: with none (none yet, or a choice a new
+// pattern cleared) it writes nothing, and the dialog stays up.
+TEST_F(BrowseFileEnter, WithNoFileChosenWritesNothing) {
+  OpenBrowseFile();
+  frmBrowseFile& d = installer_->BrowseFile();
+  ui_.QueueAction([&d] { d.Dir2.SetPath("C:\\Kit"); });
+  ui_.QueueKey(Key::Enter);
+  ui_.QueueAction([&d] { d.File1.SetFileName("setup.cfg"); });
+  ui_.QueueType(d.Text1, "*.*");
+  ui_.QueueKey(Key::Enter);
+  ui_.Run();
+  EXPECT_EQ(installer_->DescriptionFile.Text(), "C:\\VelmoraSite\\default.cfg");
+  EXPECT_TRUE(d.Visible());
+  EXPECT_FALSE(installer_->Visible());
+  EXPECT_EQ(d.File1.FileName(), "");
+}
+
 class PromptKeys : public ::testing::Test {
  protected:
   PromptKeys() : ui_(platform::ScriptedBackend::Install()) { frmGetPassword::sPassword.clear(); }
@@ -95,6 +114,20 @@ TEST_F(PromptKeys, StartsInTheBoxAndEnterReturnsWhatWasTyped) {
   ui_.QueueKey(Key::Enter);
   EXPECT_EQ(frmGetPassword::InputPassword("Enter the SQL Server password."), " s3cret ");
   EXPECT_EQ(focus, "Text1");
+  EXPECT_EQ(frmGetPassword::OpenPrompt(), nullptr);
+}
+
+// Escape closes the prompt as its close box does: what was typed is not
+// taken, and the caller learns that no OK answered it.
+TEST_F(PromptKeys, EscapeClosesItAsItsCloseBoxDoes) {
+  ui_.QueueKeys("typed");
+  ui_.QueueKey(Key::Escape);
+  // Should Escape leave the prompt up, OK answers it, and the test fails.
+  ui_.QueueAction([] {
+    if (frmGetPassword* prompt = frmGetPassword::OpenPrompt()) prompt->Command1.RaiseClick();
+  });
+  EXPECT_EQ(frmGetPassword::InputPassword("Enter the SQL Server password."), "");
+  EXPECT_FALSE(frmGetPassword::ClosedByOK());
   EXPECT_EQ(frmGetPassword::OpenPrompt(), nullptr);
 }
 

@@ -205,4 +205,18 @@ TEST_F(QtKeyboard, TheWindowFollowsTheFormsOrderFocusAndKeys) {
   EXPECT_EQ(form.clicks, (std::vector<std::string>{"Next", "Exit", "Help"}));
 }
 
+// Alt with a letter that no button's access key answers to: nothing is
+// typed, neither over the selection nor at the caret.
+TEST_F(QtKeyboard, AltWithAnUnansweredLetterTypesNothing) {
+  KeyboardForm form;
+  form.Show();
+  ASSERT_EQ(qt::SelectedText(form.Folder), "C:\\Old");
+  qt::UserPressAltWith(form, 'b');
+  form.Folder.SetSelStart(6);
+  qt::UserPressAltWith(form, 'Q');
+  EXPECT_EQ(form.Folder.Text(), "C:\\Old");
+  EXPECT_EQ(qt::ShownText(form.Folder), "C:\\Old");
+  EXPECT_TRUE(form.clicks.empty());
+}
+
 }  // namespace

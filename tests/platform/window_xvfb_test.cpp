@@ -40,6 +40,7 @@ enum class Do {
   Type,      // `text` into the focused control
   Key,       // the keys `text` (xdotool's names, blanks between) to the form `target`
   Answer,    // the box titled `target` saying `text`, with the button `button`
+  DestroyBox,  // the X window of that box destroyed from outside; it counts as `button`
   Close,     // a close request (Alt+F4 through the window manager) to the form `target`
   Destroy,   // the X window of the form `target` destroyed from outside, unasked
   See,       // the control `target` shows exactly `text`
@@ -66,6 +67,9 @@ Act SeeStart(const std::string& control, const std::string& start) {
 }
 Act Answer(const std::string& title, const std::string& text, const std::string& button) {
   return {Do::Answer, title, text, button};
+}
+Act DestroyBox(const std::string& title, const std::string& text, const std::string& countsAs) {
+  return {Do::DestroyBox, title, text, countsAs};
 }
 
 std::vector<Act> Then(std::initializer_list<std::vector<Act>> parts) {
@@ -214,6 +218,15 @@ const Road kRoads[] = {
      {Destroy("frmInstaller")},
      0,
      Left::Nothing},
+    // The main window goes on after each: an OK box counts as OK, a box
+    // without a close button as its default answer, No to the exit question.
+    {"MessageBoxesDestroyedFromOutsideCountAsTheirCloseButton",
+     Then({{Click("HelpBtn"), DestroyBox("Setup Help", kInstructions, "OK"), Click("NextBtn"),
+            See("Label1", kPrerequisites), Click("ExitBtn"),
+            DestroyBox("Exit Setup?", "Do you want to exit setup?", "&No"), Click("BackBtn"),
+            See("Label1", kFirstPage)},
+           kExitYes}),
+     0, Left::Nothing},
     {"BrowseForTheDestinationWithOK",
      Then({{Click("BrowseBtn1"),
             See("frmBrowse.Label1",
@@ -430,24 +443,13 @@ class RealProgram : public testing::TestWithParam<Road> {
                     << box.text << "\"; expected \"" << act.target << "\": \"" << act.text << "\"";
       return false;
     }
-    // The default button answers to Enter; another to the letter of its
-    // access key, as on a message box of the window system.
-    std::string key;
-    for (size_t i = 0; i < box.buttons.size(); ++i) {
-      if (box.buttons[i] != act.button) continue;
-      size_t amp = box.buttons[i].find('&');
-      if (static_cast<int>(i) == box.defaultButton)
-        key = "Return";
-      else if (amp != std::string::npos && amp + 1 < box.buttons[i].size())
-        key = std::string(1, static_cast<char>(std::tolower(box.buttons[i][amp + 1])));
-    }
-    if (key.empty()) {
-      ADD_FAILURE() << "the box \"" << box.title << "\" has no button " << act.button;
-      return false;
-    }
     std::string id = WindowTitled(box.title);
     if (id.empty()) return false;
-    if (!XdotoolDoes({"windowfocus", "--sync", id}) || !XdotoolDoes({"key", key})) return false;
+    if (act.what == Do::DestroyBox) {
+      if (!XdotoolDoes({"windowclose", id})) return false;
+    } else if (!PressButton(box, act.button, id)) {
+      return false;
+    }
     ++boxesAnswered_;
     // Answered once the program says which button it took.
     for (deadline = std::chrono::steady_clock::now() + XSession::kPatience;
@@ -463,6 +465,26 @@ class RealProgram : public testing::TestWithParam<Road> {
     }
     ADD_FAILURE() << "the box \"" << box.title << "\" did not go";
     return false;
+  }
+
+  // Presses a button of the box in its window `id`: the default button
+  // answers to Enter; another to the letter of its access key, as on a
+  // message box of the window system.
+  bool PressButton(const LoggedBox& box, const std::string& button, const std::string& id) {
+    std::string key;
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+      if (box.buttons[i] != button) continue;
+      size_t amp = box.buttons[i].find('&');
+      if (static_cast<int>(i) == box.defaultButton)
+        key = "Return";
+      else if (amp != std::string::npos && amp + 1 < box.buttons[i].size())
+        key = std::string(1, static_cast<char>(std::tolower(box.buttons[i][amp + 1])));
+    }
+    if (key.empty()) {
+      ADD_FAILURE() << "the box \"" << box.title << "\" has no button " << button;
+      return false;
+    }
+    return XdotoolDoes({"windowfocus", "--sync", id}) && XdotoolDoes({"key", key});
   }
 
   // The X window of a shown form.
@@ -497,6 +519,7 @@ class RealProgram : public testing::TestWithParam<Road> {
         return XdotoolDoes({"windowfocus", "--sync", id}) && XdotoolDoes(keys);
       }
       case Do::Answer:
+      case Do::DestroyBox:
         return AnswerBox(act);
       case Do::See:
       case Do::SeeStart:

@@ -532,6 +532,19 @@ TEST_F(Installation, ClicksOnNextDuringAStepAreDropped) {
       "The password is :\r\r**\r\r  If this is not correct, please select the 'Back' button.");
 }
 
+// While the steps run no control has the focus: Enter pressed during the
+// copy starts nothing (it showed Help).
+TEST_F(Installation, EnterWhileTheStepsRunDoesNothing) {
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([&] {
+    ui.QueueDuringWork([&] { ui.PressKey(platform::ScriptedBackend::Key::Enter); }, 3);
+    form->NextBtn.RaiseClick();
+  });
+  ASSERT_FALSE(Run());
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+}
+
 // Back from every page that has one, after a destination, a login and a
 // password of the user's own were typed on the way.
 struct BackCase {

@@ -130,6 +130,16 @@ void DirListBox::SetPath(std::string path) {
   RaiseChange();
 }
 
+void DirListBox::OpenedByUser(std::string path) {
+  try {
+    SetPath(std::move(path));
+  } catch (const Failure& failure) {
+    // Only the opening itself: a failure of a Change handler has ended the
+    // program in that handler's own guard.
+    MsgBox(failure.Description(), MB_OK, App().title);
+  }
+}
+
 std::vector<std::string> DirListBox::Subfolders() const {
   auto folders = Search(path_, "*", [](DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -142,15 +152,20 @@ void FileListBox::SetPath(std::string path) {
   std::string opened = OpenFolder(path);
   if (opened == path_) return;
   path_ = opened;
-  fileName_.clear();
-  Changed();
+  ClearChoice();
 }
 
 void FileListBox::SetPattern(std::string pattern) {
   if (pattern == pattern_) return;
   pattern_ = std::move(pattern);
+  ClearChoice();
+}
+
+void FileListBox::ClearChoice() {
+  const bool chosen = !fileName_.empty();
   fileName_.clear();
   Changed();
+  if (chosen) RaiseChange();
 }
 
 std::vector<std::string> FileListBox::List() const {
@@ -176,8 +191,10 @@ std::vector<std::string> FileListBox::List() const {
 }
 
 void FileListBox::SetFileName(std::string name) {
+  if (name == fileName_) return;
   fileName_ = std::move(name);
   Changed();
+  RaiseChange();
 }
 
 }  // namespace platform

@@ -536,6 +536,11 @@ void Form::GiveFocus(Control& control) {
   box.SetSelLength(static_cast<int>(box.Text().size()));
 }
 
+void Form::ClearFocus() {
+  activeControl_ = nullptr;
+  Backend().FocusSet(*this, nullptr);
+}
+
 void Form::FocusMovedTo(Control* control) { activeControl_ = control; }
 
 void Form::KeepFocusReachable() {

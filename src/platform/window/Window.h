@@ -256,6 +256,12 @@ class DirListBox : public Control {
   const std::string& Path() const { return path_; }
   void SetPath(std::string path);
   std::vector<std::string> Subfolders() const;
+  // A person opens a folder of the list (a double click on it, or Enter on
+  // it highlighted). One that cannot be listed (no permission, a name shown
+  // with "?" for characters the code page cannot hold, a host name holding
+  // a backslash, a folder gone since it was listed) stays closed: a message box
+  // gives the failure, and the list stays on the folder it had open.
+  void OpenedByUser(std::string path);
 
  private:
   std::string path_ = "C:\\";
@@ -264,7 +270,8 @@ class DirListBox : public Control {
 // File list: the files of Path that match Pattern ("*.cfg"; several patterns
 // separated by ';'), hidden and system files left out, sorted without regard
 // to case. FileName is the chosen file ("" for none); a new path or pattern
-// clears the choice. A folder that cannot be read fails with 76.
+// clears the choice. Change is raised whenever the choice changes. A folder
+// that cannot be read fails with 76.
 class FileListBox : public Control {
  public:
   using Control::Control;
@@ -277,6 +284,7 @@ class FileListBox : public Control {
   void SetFileName(std::string name);
 
  private:
+  void ClearChoice();
   std::string path_ = "C:\\";
   std::string pattern_ = "*.*";
   std::string fileName_;
@@ -377,6 +385,11 @@ class Form {
   // Gives `control` the focus as the Tab key does: a text box gets its whole
   // text selected, so that what the person types replaces it.
   void GiveFocus(Control& control);
+  // Takes the focus off every control, for work under way that no key may
+  // start or stop: Enter and Escape then reach only the Default and Cancel
+  // buttons, and Tab starts again at the first control. The window keeps
+  // it so when it is made active again.
+  void ClearFocus();
   // The window system moved the focus itself (a click, the Tab key): only
   // recorded, no backend is told.
   void FocusMovedTo(Control* control);

@@ -210,6 +210,20 @@ class TextView : public QLineEdit, public ControlView {
   }
   QString SelectedText() const override { return selectedText(); }
 
+ protected:
+  // Alt with a letter that no access key took types nothing, as on the
+  // desktop: Alt+B must not replace the destination by "b". Ctrl+Alt stays,
+  // for the keyboards that type their third letters with it.
+  void keyPressEvent(QKeyEvent* event) override {
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+        !event->text().isEmpty()) {
+      event->ignore();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
  private:
   void Typed(const QString& typed) {
     std::string text;
@@ -363,7 +377,7 @@ class DirView : public QListWidget, public ControlView {
     setCurrentRow(row);  // a single click only highlights
     if (!doubleClick) return;
     std::string path = paths_[static_cast<size_t>(row)];
-    RunGuarded([&] { list_.SetPath(path); });
+    RunGuarded([&] { list_.OpenedByUser(path); });
   }
   void Sync() override {
     ControlView::Sync();
@@ -386,11 +400,23 @@ class DirView : public QListWidget, public ControlView {
       Add(opened, depth++, ToQString(name), sofar);
       at = end + 1;
     }
-    int openRow = count() - 1;
+    openRow_ = count() - 1;
     for (const auto& sub : list_.Subfolders()) {
       Add(closed, depth, ToQString(sub), (open.back() == '\\' ? open : open + "\\") + sub);
     }
-    setCurrentRow(openRow);
+    setCurrentRow(openRow_);
+  }
+
+ protected:
+  // Enter on a highlighted folder opens it, as a double click does; on the
+  // open folder it goes on to the form (its Default button).
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentRow() >= 0 && currentRow() != openRow_) {
+      ClickItem(currentRow(), true);
+      return;
+    }
+    QListWidget::keyPressEvent(event);
   }
 
  private:
@@ -402,6 +428,7 @@ class DirView : public QListWidget, public ControlView {
 
   DirListBox& list_;
   std::vector<std::string> paths_;
+  int openRow_ = 0;
 };
 
 class FileView : public QListWidget, public ControlView {
@@ -411,6 +438,8 @@ class FileView : public QListWidget, public ControlView {
                      [this](QListWidgetItem* item) { ClickItem(row(item), false); });
     QObject::connect(this, &QListWidget::itemDoubleClicked,
                      [this](QListWidgetItem* item) { ClickItem(row(item), true); });
+    // A file highlighted with the arrow keys is chosen, as a click chooses it.
+    QObject::connect(this, &QListWidget::itemSelectionChanged, [this] { Highlighted(); });
   }
   QWidget* Widget() override { return this; }
   QString ShownText() const override { return ToQString(list_.FileName()); }
@@ -437,6 +466,15 @@ class FileView : public QListWidget, public ControlView {
   }
 
  private:
+  void Highlighted() {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    std::string name;
+    // The list emptied or refilled chooses nothing: the file list itself
+    // clears its choice with a new folder or pattern.
+    if (selected.isEmpty() || !FromQString(selected.front()->text(), name)) return;
+    if (name != list_.FileName()) RunGuarded([&] { list_.SetFileName(name); });
+  }
+
   FileListBox& list_;
 };
 

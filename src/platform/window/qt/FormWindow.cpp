@@ -168,6 +168,13 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
   // The person moved the focus (a click, Tab, or Qt moving it off a widget
   // being hidden): the form learns where it is now.
   if (event->type() == QEvent::FocusIn) {
+    // A window made active again, with the form's focus on no control, gets
+    // none: Qt would put it on the first control of the tab chain.
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason && form_.ActiveControl() == nullptr) {
+      if (auto* widget = qobject_cast<QWidget*>(watched)) widget->clearFocus();
+      return false;
+    }
     if (Control* control = ControlOf(watched)) form_.FocusMovedTo(control);
   }
   return QWidget::eventFilter(watched, event);
@@ -188,13 +195,15 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Escape) {
-    ClickButton(true);
+    // A modal form without a Cancel button is a dialog box that Escape
+    // closes, as its close box would.
+    if (!ClickButton(true) && windowModality() != Qt::NonModal) form_.RaiseClose();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
-void FormWindow::ClickButton(bool cancel) {
+bool FormWindow::ClickButton(bool cancel) {
   for (const auto& control : form_.Controls()) {
     bool button = control->Kind() == ControlKind::Command3D ||
                   control->Kind() == ControlKind::CommandButton;
@@ -202,9 +211,10 @@ void FormWindow::ClickButton(bool cancel) {
     auto& caption = static_cast<CaptionControl&>(*control);
     if (cancel ? caption.Cancel() : caption.Default()) {
       caption.RaiseClick();
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace platform::qt

@@ -41,8 +41,8 @@ class FormWindow : public QWidget {
   ControlView* EnsureView(Control& control);
   QWidget* ParentFor(Control& control);
   // Clicks the first shown, enabled button that is the form's Default
-  // (Enter) or Cancel (Escape) button.
-  void ClickButton(bool cancel);
+  // (Enter) or Cancel (Escape) button; false when there is none.
+  bool ClickButton(bool cancel);
   void SyncTabOrder();
   void SyncIcon();
 

@@ -207,15 +207,30 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
                         captions, defaultIndex);
     });
   }
+  openBoxes_.push_back({&box, false});
   box.exec();
-  if (screenLog_) {
-    QAbstractButton* pressed = box.clickedButton();
-    screenLog_->MessageBoxAnswered(box.windowTitle(), pressed != nullptr ? pressed->text() : QString());
-  }
+  const bool destroyed = openBoxes_.back().destroyedFromOutside;
+  openBoxes_.pop_back();
+  // Closed without a button (Escape, where the box has a button for it; its
+  // window destroyed from outside): the answer its close button would give,
+  // the Cancel or lone OK button, and the default where it has no close.
   auto found = answers.find(box.clickedButton());
-  // Closed without a button (only possible where Escape has one): that button.
-  if (found == answers.end()) return escape != nullptr ? answers[escape] : preferred;
-  return found->second;
+  QAbstractButton* answered = escape != nullptr ? escape : defaultButton;
+  if (!destroyed && found != answers.end()) answered = found->first;
+  if (screenLog_) screenLog_->MessageBoxAnswered(box.windowTitle(), answered->text());
+  return answers[answered];
+}
+
+bool QtWindowBackend::MessageBoxWindowDestroyed(unsigned long long nativeId) {
+  for (OpenBox& open : openBoxes_) {
+    if (open.box->internalWinId() == 0 || open.box->internalWinId() != nativeId) continue;
+    // The window is gone and cannot come back; the box ends its wait so that
+    // the program, blocked behind it, goes on.
+    open.destroyedFromOutside = true;
+    open.box->done(QDialog::Rejected);
+    return true;
+  }
+  return false;
 }
 
 void QtWindowBackend::DoEvents() {

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -45,8 +46,9 @@ QWidget* KeyTarget(Form& form) {
 
 // The press alone: what it does may close the form, whose window is gone
 // before a release could reach it.
-void PressKey(Form& form, int key, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+void PressKey(Form& form, int key, const QString& text = {},
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QApplication::sendEvent(KeyTarget(form), &press);
 }
 
@@ -200,6 +202,28 @@ void UserPressEnter(Form& form) {
 void UserPressTab(Form& form) { PressKey(form, Qt::Key_Tab); }
 
 void UserPressEscape(Form& form) { PressKey(form, Qt::Key_Escape); }
+
+void UserPressDown(Form& form) { PressKey(form, Qt::Key_Down); }
+
+void UserPressAltWith(Form& form, char letter) {
+  const QChar lower = QChar::fromLatin1(letter).toLower();
+  PressKey(form, Qt::Key_A + (lower.unicode() - 'a'), QString(lower), Qt::AltModifier);
+}
+
+void UserDoubleClick(Control& button) {
+  QWidget* widget = ViewOf(button).Widget();
+  const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(centre);
+  // What the window system delivers for a double click: press, release,
+  // then the second press as a double click, and its release.
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, centre, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
 
 void UserTypeKeys(Form& form, const std::string& utf8) {
   for (QChar c : QString::fromStdString(utf8)) PressKey(form, 0, QString(c));

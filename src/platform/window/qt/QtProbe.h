@@ -68,6 +68,11 @@ void UserPressEnter(Form& form);
 // Keys pressed on the window, reaching the widget that has its focus.
 void UserPressTab(Form& form);
 void UserPressEscape(Form& form);
+void UserPressDown(Form& form);  // the arrow key
+// Alt with a letter that no access key of the form answers to.
+void UserPressAltWith(Form& form, char letter);
+// A double click on a button: two presses in quick succession.
+void UserDoubleClick(Control& button);
 void UserTypeKeys(Form& form, const std::string& utf8);  // into the focused widget
 void UserCloseWindow(Form& form);  // the title bar's close button
 

@@ -6,11 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/Window.h"
 #include "platform/window/qt/EventPacer.h"
 #include "platform/window/qt/FormWindow.h"
 #include "platform/window/qt/ScreenLog.h"
+
+class QMessageBox;
 
 namespace platform::qt {
 
@@ -44,10 +47,19 @@ class QtWindowBackend : public WindowBackend {
 
   // True when `nativeId` is the display's window of one of the forms.
   bool IsFormWindow(unsigned long long nativeId) const;
+  // The display destroyed `nativeId` from outside: when it was the window of
+  // a message box that is up, the box counts as answered by its close
+  // button. False when it was no such window.
+  bool MessageBoxWindowDestroyed(unsigned long long nativeId);
 
  private:
+  struct OpenBox {
+    QMessageBox* box;
+    bool destroyedFromOutside;
+  };
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;
   std::map<Form*, QEventLoop*> modalWaits_;
+  std::vector<OpenBox> openBoxes_;  // message boxes up, innermost last
   std::unique_ptr<ScreenLog> screenLog_;  // null unless a test asks for it
   EventPacer pacer_;
 };

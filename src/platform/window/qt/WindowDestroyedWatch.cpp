@@ -18,7 +18,9 @@ bool WindowDestroyedWatch::nativeEventFilter(const QByteArray& eventType, void* 
   // window's kind); by then the form's window has a new id, so only the
   // window a form has now matches here.
   QtWindowBackend* backend = CurrentQtBackend();
-  if (backend != nullptr && backend->IsFormWindow(destroyed->window)) EndProgram();
+  if (backend == nullptr) return false;
+  if (backend->IsFormWindow(destroyed->window)) EndProgram();
+  backend->MessageBoxWindowDestroyed(destroyed->window);
   return false;
 }
 

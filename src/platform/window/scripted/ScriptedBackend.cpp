@@ -72,6 +72,12 @@ void ScriptedBackend::QueueClose(Form& form) {
   });
 }
 
+void ScriptedBackend::QueueOpenFolder(DirListBox& list, std::string path) {
+  actions_.push_back([this, &list, path = std::move(path)] {
+    if (Reachable(list)) list.OpenedByUser(path);
+  });
+}
+
 void ScriptedBackend::QueueAction(std::function<void()> action) {
   actions_.push_back(std::move(action));
 }
@@ -112,6 +118,11 @@ void ScriptedBackend::PressKey(Key key) {
       control->RaiseClick();
       return;
     }
+  }
+  // A modal form without a Cancel button is a dialog box that Escape
+  // closes, as its close box would.
+  if (key == Key::Escape && std::find(modal_.begin(), modal_.end(), form) != modal_.end()) {
+    form->RaiseClose();
   }
 }
 

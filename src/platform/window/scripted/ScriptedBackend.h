@@ -38,15 +38,21 @@ class ScriptedBackend : public WindowBackend {
   // raised for every prefix ("a", "ab", "abc"); an empty text clears the box.
   void QueueType(TextBox& box, std::string text);
   void QueueClose(Form& form);  // a close request: the title bar, Alt+F4, a taskbar
+  // A double click on the folder `path` of a directory list.
+  void QueueOpenFolder(DirListBox& list, std::string path);
   void QueueAction(std::function<void()> action);
 
   // The keyboard, which acts on the active form (the one shown last that is
   // still up) as the desktop does: Enter clicks the focused button, or the
   // form's Default button when the focus is on no button; Escape clicks the
-  // form's Cancel button; Tab moves the focus to the next control of the tab
+  // form's Cancel button, or closes a modal form that has none, as a dialog
+  // box's close box does; Tab moves the focus to the next control of the tab
   // order, selecting the whole text of a box it enters.
   enum class Key { Enter, Escape, Tab };
   void QueueKey(Key key);
+  // The key pressed now, as a person presses it while work runs (from an
+  // action of QueueDuringWork).
+  void PressKey(Key key);
   // Characters typed into the focused control, one keystroke each, at the
   // caret and over the selection; nothing when the focus is on no text box.
   void QueueKeys(std::string text);
@@ -101,7 +107,6 @@ class ScriptedBackend : public WindowBackend {
 
  private:
   void DeliverDuringWork();
-  void PressKey(Key key);
   void TypeIntoFocus(char c);
   std::vector<Form*> modal_;  // modal forms up, innermost last
   std::vector<Form*> shown_;  // forms up, in the order they were shown
