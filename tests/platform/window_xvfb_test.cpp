@@ -32,11 +32,16 @@ const std::string kPassword = "Secret42";  // the sa password of the machine
 const std::string kWrongPassword = "Wrong123";
 const std::string kMasks = "********";  // either password, as drawn
 
+// The program's double-click time on the session's display (Qt's default:
+// the program reads no desktop settings there), and a margin.
+constexpr auto kDoubleClickTime = 400ms + 100ms;
+
 // One action of a person, or one thing a person waits to see.
 // A control is named alone, or as "form.control" where two shown windows
 // have a control of that name.
 enum class Do {
   Click,     // the control `target`
+  DoubleClick,  // the control `target`, two presses 50 ms apart
   Type,      // `text` into the focused control
   Key,       // the keys `text` (xdotool's names, blanks between) to the form `target`
   Answer,    // the box titled `target` saying `text`, with the button `button`
@@ -55,6 +60,7 @@ struct Act {
 };
 
 Act Click(const std::string& control) { return {Do::Click, control, "", ""}; }
+Act DoubleClick(const std::string& control) { return {Do::DoubleClick, control, "", ""}; }
 Act Type(const std::string& text) { return {Do::Type, "", text, ""}; }
 Act See(const std::string& control, const std::string& text) {
   return {Do::See, control, text, ""};
@@ -227,6 +233,17 @@ const Road kRoads[] = {
             See("Label1", kFirstPage)},
            kExitYes}),
      0, Left::Nothing},
+    // A double click on Next goes on one page: it passes over neither the
+    // prerequisites nor the stop-IIS notice.
+    {"ADoubleClickOnNextGoesOnOnePage",
+     Then({{DoubleClick("NextBtn"), See("Label1", kPrerequisites), Click("NextBtn"),
+            SeeStart("Label1", kLoginPrompt), Click("NextBtn"), See("Label1", kLoginSA),
+            Click("NextBtn"), SeeStart("Label1", kPasswordPrompt)},
+           TypePassword(kPassword),
+           {Click("NextBtn"), See("Label1", kPasswordConfirmed), DoubleClick("NextBtn"),
+            SeeStart("Label1", kStopIIS)},
+           kExitYes}),
+     0, Left::Nothing},
     {"BrowseForTheDestinationWithOK",
      Then({{Click("BrowseBtn1"),
             See("frmBrowse.Label1",
@@ -298,6 +315,8 @@ class RealProgram : public testing::TestWithParam<Road> {
     output_ = folder_ / "output.log";
     std::map<std::string, std::string> environment = session_->Environment();
     environment["QT_QPA_PLATFORM"] = "xcb";
+    // No desktop's settings (a longer double-click time) reach the program.
+    environment["QT_QPA_PLATFORMTHEME"] = "generic";
     environment["VELMORA_MACHINE"] = machine_.string();
     environment["VELMORA_SA_PASSWORD"] = kPassword;
     environment["VELMORA_SCREEN_LOG"] = screenLog_.string();
@@ -411,7 +430,12 @@ class RealProgram : public testing::TestWithParam<Road> {
     return false;
   }
 
-  bool ClickControl(const std::string& name) {
+  // A person's clicks: two clicks within the double-click time are a double
+  // click, whose second press a button takes for no click, and nobody reads
+  // a page that fast. So each click waits until that time has gone by since
+  // the last, and a double click is followed by that wait too, so that what
+  // the road sees next is what both presses did.
+  bool ClickControl(const std::string& name, bool twice = false) {
     const LoggedWindow* window = nullptr;
     const LoggedControl* control = nullptr;
     if (!Look() || !FindControl(name, window, control)) {
@@ -420,9 +444,17 @@ class RealProgram : public testing::TestWithParam<Road> {
     }
     std::string id = WindowTitled(window->caption);
     if (id.empty()) return false;
-    return XdotoolDoes({"mousemove", "--window", id,
-                        std::to_string(control->left + control->width / 2),
-                        std::to_string(control->top + control->height / 2), "click", "1"});
+    std::this_thread::sleep_until(lastClick_ + kDoubleClickTime);
+    std::vector<std::string> arguments = {"mousemove", "--window", id,
+                                          std::to_string(control->left + control->width / 2),
+                                          std::to_string(control->top + control->height / 2),
+                                          "click"};
+    if (twice) arguments.insert(arguments.end(), {"--repeat", "2", "--delay", "50"});
+    arguments.push_back("1");
+    bool done = XdotoolDoes(arguments);
+    lastClick_ = std::chrono::steady_clock::now();
+    if (twice) std::this_thread::sleep_until(lastClick_ + kDoubleClickTime);
+    return done;
   }
 
   bool AnswerBox(const Act& act) {
@@ -507,6 +539,8 @@ class RealProgram : public testing::TestWithParam<Road> {
     switch (act.what) {
       case Do::Click:
         return ClickControl(act.target);
+      case Do::DoubleClick:
+        return ClickControl(act.target, true);
       case Do::Type:
         // What it typed is checked by the next act.
         return XdotoolDoes({"type", "--delay", "30", act.text});
@@ -541,6 +575,7 @@ class RealProgram : public testing::TestWithParam<Road> {
   ScreenLogRecords seen_;
   size_t boxesAnswered_ = 0;
   bool answering_ = false;
+  std::chrono::steady_clock::time_point lastClick_;
 };
 
 std::unique_ptr<XSession> RealProgram::session_;

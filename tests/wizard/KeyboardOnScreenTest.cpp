@@ -87,4 +87,24 @@ TEST_F(KeyboardOnScreen, TabTypingAndEnterOnTheFocusedNextGoThroughThePages) {
   EXPECT_TRUE(messages_.empty());
 }
 
+// A double click on Next goes on one page, from the first page as from the
+// password confirmation, whose next page is the last before the copy. The
+// mouse events are those the window system delivers for a double click.
+TEST_F(KeyboardOnScreen, ADoubleClickOnNextGoesOnOnePage) {
+  frmInstaller form;
+  form.Show();
+  qt::UserDoubleClick(form.NextBtn);
+  EXPECT_EQ(form.iStep, 0);  // the prerequisites notice
+  EXPECT_FALSE(form.iAtStart);
+  qt::UserClick(form.NextBtn);  // the login page
+  qt::UserClick(form.NextBtn);
+  qt::UserClick(form.NextBtn);  // the password page
+  qt::UserDoubleClick(form.NextBtn);
+  EXPECT_EQ(form.iStep, 5);  // the password confirmation
+  qt::UserDoubleClick(form.NextBtn);
+  EXPECT_EQ(form.iStep, 6);  // the stop-IIS notice, not the copy
+  EXPECT_TRUE(form.NextBtn.Visible());
+  EXPECT_TRUE(messages_.empty());
+}
+
 }  // namespace

@@ -149,6 +149,17 @@ class ButtonView : public QPushButton, public ControlView {
     }
     QPushButton::keyPressEvent(event);
   }
+  // The second press of a double click is the button's DblClick, not a
+  // second click. Timing cannot tell a double click from two quick clicks,
+  // but nobody reads a page within the double-click time: a second click
+  // that soon was not meant for the page the first one brought, and on Next
+  // it would pass over a notice unread (the stop-IIS one after the password
+  // confirmation). A Next that comes while a step runs is dropped for the
+  // same reason, but a step is over long before the second press comes.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    event->accept();
+    button_.RaiseDblClick();
+  }
 
  private:
   CaptionControl& button_;
