@@ -8,45 +8,47 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "platform/files/BesideTemporary.h"
 
 namespace platform::temporaries {
 namespace {
 
-// The process's umask as the kernel reports it, read once: umask() cannot
-// read it without setting it, which another thread making a file meanwhile
-// would feel. -1 when the kernel does not report it.
+// The process's umask as the kernel reports it: umask() cannot read it
+// without setting it, which another thread making a file meanwhile would
+// feel. -1 when the kernel does not report it.
 int ProcessUmask() {
-  static const int umask = [] {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("Umask:", 0) == 0) return static_cast<int>(std::strtol(line.c_str() + 6, nullptr, 8));
-    }
-    return -1;
-  }();
-  return umask;
+  int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[4096];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  const char* field = std::strstr(text, "\nUmask:");
+  return field != nullptr ? static_cast<int>(std::strtol(field + 7, nullptr, 8)) : -1;
 }
 
-// What a folder does to the files made in it, learnt once per folder: a
-// copy makes many files in each.
+// What a folder does to the files made in it, with the umask of the time.
 struct FolderWays {
+  std::string folder;
   // Only a file system whose close may report a write error (a network
   // one) needs the close before the name is given.
   bool closeReportsErrors = true;
   // A default ACL gives new files its own mode in place of the umask's.
   bool defaultAcl = true;
+  int umask = -1;
 };
 
+// Learnt again whenever the folder changes: a copy fills one folder after
+// another, so this is about once a folder, and a umask or a file system
+// changed meanwhile is seen by the next folder at the latest.
 const FolderWays& WaysOf(const std::filesystem::path& folder) {
-  static std::unordered_map<std::string, FolderWays> known;
-  auto [at, added] = known.try_emplace(folder.string());
-  if (!added) return at->second;
-  FolderWays& ways = at->second;
+  static FolderWays ways;
+  if (ways.folder == folder.string()) return ways;
+  ways = FolderWays{folder.string()};
   struct statfs fs;
   if (::statfs(folder.c_str(), &fs) == 0) {
     switch (static_cast<uint32_t>(fs.f_type)) {
@@ -63,6 +65,7 @@ const FolderWays& WaysOf(const std::filesystem::path& folder) {
   }
   ways.defaultAcl = ::getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0) >= 0 ||
                     (errno != ENODATA && errno != EOPNOTSUPP);
+  ways.umask = ProcessUmask();
   return ways;
 }
 
@@ -74,10 +77,9 @@ UnnamedFile::UnnamedFile(const std::filesystem::path& folder, mode_t mode) {
   SweepDeadTemporaries(folder);
   const FolderWays& ways = WaysOf(folder);
   closeReportsErrors_ = ways.closeReportsErrors;
-  const int umask = ProcessUmask();
   // Only permission bits: the kernel may drop a set-group-ID bit at creation.
-  modeKept_ = (mode & ~mode_t{0777}) == 0 && umask >= 0 && (mode & static_cast<mode_t>(umask)) == 0 &&
-              !ways.defaultAcl;
+  modeKept_ = (mode & ~mode_t{0777}) == 0 && ways.umask >= 0 &&
+              (mode & static_cast<mode_t>(ways.umask)) == 0 && !ways.defaultAcl;
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeKept_ ? mode : 0600);
 }
 
