@@ -294,6 +294,22 @@ double Work(const Options& options, const std::function<void()>& work, ClickWait
   return seconds;
 }
 
+// The waits of clicks on this machine at its present load with no file
+// work at all: a loop that asks for the pending events to run, as the steps
+// do, between pieces of pure computation of about a file's copy. What the
+// steps' waits exceed this by comes from their file work (the program's or
+// the disk's), not from the machine's scheduling.
+void IdleLoop(const Options& options, double seconds, ClickWaits& clicks) {
+  Work(options, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    volatile uint64_t sink = 0;
+    while (Seconds(start) < seconds) {
+      platform::DoEvents();
+      for (int i = 0; i < 20000; ++i) sink = sink + static_cast<uint64_t>(i) * 31;
+    }
+  }, clicks);
+}
+
 int RunTrees(const Options& options, int argc, char** argv) {
   const Shape& shape = options.shape;
   const fs::path machineFolder =
@@ -329,7 +345,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
   auto tool = [](std::vector<std::string> argv) {
     return [argv] { return Time([&] { RunTool(argv); }); };
   };
-  ClickWaits clicks7, clicks13;
+  ClickWaits clicks7, clicks13, clicksIdle;
   std::vector<Piece> copies = {
       {"step 7", [&] { return Work(options, [&] { form.StepFileCopy1(); }, clicks7); }, {}},
       {"cp -r", tool({"cp", "-r", src, copyOf("CP_R")}), {}},
@@ -381,6 +397,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
       piece.run = tool(command);
     }
     RunRotated(passes, static_cast<size_t>(round));
+    if (options.qt) IdleLoop(options, std::min(1.0, copies.front().seconds.back()), clicksIdle);
   }
   std::printf("%-28s %8.3f s best\n", "listing (ListFilesRecursive)", listing.seconds);
   Ratios("copy, step 7", copies);
@@ -389,6 +406,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
     std::printf("an event handed on every 2.9 ms during the steps:\n");
     clicks7.Print("step 7");
     clicks13.Print("step 13");
+    clicksIdle.Print("no file work");
   }
   std::printf("%s at the end\n", LoadAverage().c_str());
   std::error_code ignored;

@@ -1,8 +1,6 @@
 #include "platform/files/UnnamedFile.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -49,20 +47,7 @@ const FolderWays& WaysOf(const std::filesystem::path& folder) {
   static FolderWays ways;
   if (ways.folder == folder.string()) return ways;
   ways = FolderWays{folder.string()};
-  struct statfs fs;
-  if (::statfs(folder.c_str(), &fs) == 0) {
-    switch (static_cast<uint32_t>(fs.f_type)) {
-      case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
-      case XFS_SUPER_MAGIC:
-      case BTRFS_SUPER_MAGIC:
-      case TMPFS_MAGIC:
-      case F2FS_SUPER_MAGIC:
-        ways.closeReportsErrors = false;
-        break;
-      default:
-        break;
-    }
-  }
+  ways.closeReportsErrors = CloseReportsErrors(folder);
   ways.defaultAcl = ::getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0) >= 0 ||
                     (errno != ENODATA && errno != EOPNOTSUPP);
   ways.umask = ProcessUmask();
