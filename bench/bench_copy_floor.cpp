@@ -1,13 +1,16 @@
-// What the copy of step 7 costs at the least on this file system: the bare
-// system calls of each guarantee the copy keeps, added one at a time to the
-// sequence cp uses per file, with no program around them. Each sequence
-// copies the same tree into a fresh folder; they take turns, and the median
-// of the rounds counts.
+// What the copy of step 7 costs at the least on this file system beside
+// cp: the bare system calls each issues per file, with no program around
+// them, cp -a's and cp -r's as strace shows them, the step's as it issues
+// them now and before its calls were cut. Each sequence copies the same
+// tree into a fresh folder; they take turns, and the median of the rounds
+// counts, as a ratio to cp -a's.
 //
 //   bench_copy_floor [--rounds N] [--folders 50] [--files 60] [--kb 32]
 //
 // Runs in a fresh folder in the temporary folder and removes it.
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -35,41 +38,84 @@ void CopyBytes(int from, int to) {
   }
 }
 
-void KeepModeAndTimes(int from, int to, const struct stat& source) {
-  char attributes[64];
-  ::fgetxattr(from, "user.DOSATTRIB", attributes, sizeof attributes);
-  const timespec times[2] = {source.st_atim, source.st_mtim};
-  ::fchmod(to, source.st_mode & 07777);
-  ::futimens(to, times);
-}
-
-// Written without a name, then linked to it once whole.
-void CopyUnnamed(int from, const std::string& folder, const std::string& target,
-                 const struct stat* source) {
-  int to = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  CopyBytes(from, to);
-  if (source != nullptr) KeepModeAndTimes(from, to, *source);
-  const std::string self = "/proc/self/fd/" + std::to_string(to);
-  ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
-  ::close(to);
-}
-
 enum Sequence {
-  kCp,                // lstat, open, create, copy, close
-  kDirect,            // + mode, times and attributes, into the final name
-  kUnnamed,           // cp's, written unnamed and linked
-  kUnnamedKept,       // + mode, times and attributes
-  kUnnamedKeptLooks,  // + the two looks of resolving a new name
+  kCpA,         // cp -a's own calls, as strace shows them
+  kCpR,         // cp -r's
+  kStepBefore,  // the step's calls before they were cut
+  kStep,        // the step's calls now
   kSequences
 };
 
 const char* const kNames[kSequences] = {
-    "cp's own sequence",
-    "+ mode, times, attributes",
-    "cp's, unnamed then linked",
-    "unnamed + mode, times, attributes",
-    "  + two looks to resolve the name",
+    "cp -a's own sequence (17 calls)",
+    "cp -r's own sequence (11 calls)",
+    "step 7's former sequence (15 calls)",
+    "step 7's sequence (11 calls)",
 };
+
+// One file copied by `sequence` from `sourceFile` to `target` in `folder`.
+void CopyOne(Sequence sequence, const std::string& sourceFile, const std::string& folder,
+             const std::string& target) {
+  struct stat st;
+  struct stat looked;
+  char buffer[256];
+  ::lstat(sourceFile.c_str(), &st);
+  if (sequence == kCpA) {
+    // cp -a (coreutils 9) sets the mode as an access ACL: fchmod stands
+    // for that last fsetxattr.
+    int in = ::open(sourceFile.c_str(), O_RDONLY | O_NOFOLLOW);
+    ::fstat(in, &looked);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ::ioctl(out, FICLONE, in);
+    ::fstat(out, &looked);
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    CopyBytes(in, out);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(out, times);
+    ::flistxattr(in, nullptr, 0);
+    ::flistxattr(in, buffer, 0);
+    ::fgetxattr(in, "system.posix_acl_access", buffer, sizeof buffer);
+    ::fstat(in, &looked);
+    ::fchmod(out, st.st_mode & 07777);
+    ::close(out);
+    ::close(in);
+    return;
+  }
+  if (sequence == kCpR) {
+    int in = ::open(sourceFile.c_str(), O_RDONLY | O_NOFOLLOW);
+    ::fstat(in, &looked);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ::ioctl(out, FICLONE, in);
+    ::fstat(out, &looked);
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    CopyBytes(in, out);
+    ::close(out);
+    ::close(in);
+    return;
+  }
+  // The step: the new name's folder looked at (a watched folder answers for
+  // the name), the file written unnamed, mode, times and attributes kept,
+  // then linked to its name whole.
+  if (sequence == kStepBefore) ::lstat(target.c_str(), &looked);
+  ::lstat(folder.c_str(), &looked);
+  int in = ::open(sourceFile.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const mode_t mode = sequence == kStep ? st.st_mode & 0777 : 0600;
+  int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  CopyBytes(in, out);
+  ::fgetxattr(in, "user.DOSATTRIB", buffer, sizeof buffer);
+  if (sequence == kStepBefore) ::fchmod(out, st.st_mode & 07777);
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ::futimens(out, times);
+  int linked = out;
+  if (sequence == kStepBefore) {
+    linked = ::dup(out);
+    ::close(out);
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(linked);
+  ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+  ::close(linked);
+  ::close(in);
+}
 
 double Run(Sequence sequence, const fs::path& source, const fs::path& destination,
            const Shape& shape) {
@@ -84,25 +130,7 @@ double Run(Sequence sequence, const fs::path& source, const fs::path& destinatio
     ::mkdir(to.c_str(), 0755);
     for (int i = 0; i < shape.files; ++i) {
       const std::string name = "/file" + std::to_string(i) + ".htm";
-      const std::string sourceFile = from + name;
-      const std::string target = to + name;
-      struct stat st;
-      ::lstat(sourceFile.c_str(), &st);
-      int in = ::open(sourceFile.c_str(), O_RDONLY | O_CLOEXEC);
-      if (sequence == kCp || sequence == kDirect) {
-        int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        CopyBytes(in, out);
-        if (sequence == kDirect) KeepModeAndTimes(in, out, st);
-        ::close(out);
-      } else {
-        if (sequence == kUnnamedKeptLooks) {
-          struct stat looked;
-          ::lstat(target.c_str(), &looked);
-          ::lstat(to.c_str(), &looked);
-        }
-        CopyUnnamed(in, to, target, sequence == kUnnamed ? nullptr : &st);
-      }
-      ::close(in);
+      CopyOne(sequence, from + name, to, to + name);
     }
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -165,7 +193,7 @@ int main(int argc, char** argv) {
   };
   std::printf("%d files of %zu KB in %d folders, median of %d rounds\n",
               shape.folders * shape.files, shape.kilobytes, shape.folders, rounds);
-  const double cp = median(times[kCp]);
+  const double cp = median(times[kCpA]);
   for (int s = 0; s < kSequences; ++s) {
     const double t = median(times[s]);
     std::printf("%-36s %7.3f s   ratio %5.2f\n", kNames[s], t, t / cp);

@@ -1,16 +1,22 @@
 // Times the work that grows with a product on a generated tree, each side by
 // side with what the host's own tools take for the same tree in the same
-// run, and prints the ratios: the copy of step 7 against cp -r, the
-// server-name pass of step 13 against sed -i on the same files, the text
-// replacement alone on the Qt backend against the scripted one, and the
-// peak memory of the server-name pass on a file of the largest size read.
+// run, and prints the ratios: the copy of step 7 against cp -r, cp -a,
+// rsync -a --whole-file and tar c | tar x, the server-name pass of step 13
+// against sed -i and perl -pi on the same files, the text replacement alone
+// on the Qt backend against the scripted one, and the peak memory of the
+// server-name pass on a file of the largest size read. The pieces of a
+// round run one after another, each after a sync, in an order that turns
+// by one each round; the median of the per-round ratios counts, printed with
+// their spread and the ratio of the bests. A tool that is not installed is
+// left out, and said to be. Clicks' waits on the Qt backend are printed
+// round by round beside the machine's load average.
 //
 //   bench_deploy [--qt] [--rounds N] [--tree small|large]
 //                [--folders 50x1] [--files 60] [--kb 32] [--web 1/2] [--every 2]
 //
 // --qt     shows the main window with the Qt backend (QT_QPA_PLATFORM=offscreen
 //          serves), so that every status text is drawn; else the scripted one
-// --rounds how many times each piece of work runs; the best time counts
+// --rounds how many times each piece of work runs
 // --tree   small: 3,000 files in 100 folders, 94 MB (the default)
 //          large: 10,000 files in 310 nested folders, 195 MB, a third of them
 //          web files with the placeholder three times each
@@ -174,6 +180,17 @@ void StartBackend(const Options& options, int& argc, char** argv) {
   }
 }
 
+// The machine's load average over the last minute, five and fifteen, as
+// /proc/loadavg gives it: the waits and ratios stand beside it.
+std::string LoadAverage() {
+  std::ifstream file("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  file >> one >> five >> fifteen;
+  char text[64];
+  std::snprintf(text, sizeof text, "load %.2f %.2f %.2f", one, five, fifteen);
+  return text;
+}
+
 // The best of the rounds, and the ratio of two bests.
 struct Best {
   double seconds = 1e300;
@@ -185,11 +202,82 @@ void Row(const char* work, const Best& program, const char* tool, const Best& ho
               host.seconds, program.seconds / host.seconds);
 }
 
-// How long clicks waited during the steps on the Qt backend: the worst of
-// the rounds, for 99 clicks in a hundred and for the longest.
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One piece of work timed once a round: the program's step or a host tool.
+struct Piece {
+  std::string name;
+  std::function<double()> run;  // seconds
+  std::vector<double> seconds;  // by round
+};
+
+// Whether `program` is found on the PATH.
+bool Installed(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  size_t at = 0;
+  while (at <= dirs.size()) {
+    size_t colon = dirs.find(':', at);
+    if (colon == std::string::npos) colon = dirs.size();
+    const std::string candidate = dirs.substr(at, colon - at) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    at = colon + 1;
+  }
+  return false;
+}
+
+// The program's piece (the first) against each tool's: the median of the
+// per-round ratios, their spread, and the ratio of the two bests.
+void Ratios(const char* work, const std::vector<Piece>& pieces) {
+  const Piece& program = pieces.front();
+  std::printf("%-28s median %7.3f s   best %7.3f s\n", work, Median(program.seconds),
+              *std::min_element(program.seconds.begin(), program.seconds.end()));
+  for (size_t p = 1; p < pieces.size(); ++p) {
+    const Piece& tool = pieces[p];
+    std::vector<double> ratios;
+    for (size_t r = 0; r < program.seconds.size(); ++r)
+      ratios.push_back(program.seconds[r] / tool.seconds[r]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("  / %-24s median %5.2f  (%.2f to %.2f)   best %5.2f   %s %.3f s median\n",
+                tool.name.c_str(), Median(ratios), *low, *high,
+                *std::min_element(program.seconds.begin(), program.seconds.end()) /
+                    *std::min_element(tool.seconds.begin(), tool.seconds.end()),
+                tool.name.c_str(), Median(tool.seconds));
+  }
+}
+
+// Runs each piece once, starting with the piece `first` and taking the
+// others in turn, so that no piece always runs first or after the same one.
+void RunRotated(std::vector<Piece>& pieces, size_t first) {
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[(first + i) % pieces.size()];
+    piece.seconds.push_back(piece.run());
+  }
+}
+
+// How long clicks waited during a step on the Qt backend, round by round:
+// for 99 clicks in a hundred and for the longest, with the load average at
+// the end of each round's step.
 struct ClickWaits {
-  double share99Ms = 0;
-  double longestMs = 0;
+  std::vector<double> share99Ms;
+  std::vector<double> longestMs;
+  std::vector<std::string> loads;
+
+  void Print(const char* step) const {
+    if (share99Ms.empty()) return;
+    const auto [low, high] = std::minmax_element(share99Ms.begin(), share99Ms.end());
+    std::printf("clicks during %-14s 99%% waited within %.1f ms median (%.1f to %.1f), "
+                "longest %.1f ms\n", step, Median(share99Ms), *low, *high,
+                *std::max_element(longestMs.begin(), longestMs.end()));
+    for (size_t r = 0; r < share99Ms.size(); ++r)
+      std::printf("    round %zu: 99%% within %6.1f ms, longest %6.1f ms, %s\n", r + 1,
+                  share99Ms[r], longestMs[r], loads[r].c_str());
+  }
 };
 
 // Times `work`; on the Qt backend also measures how long clicks wait.
@@ -200,9 +288,26 @@ double Work(const Options& options, const std::function<void()>& work, ClickWait
   const double seconds = Time(work);
   waits.Stop();
   auto ms = [](std::chrono::microseconds us) { return static_cast<double>(us.count()) / 1000.0; };
-  clicks.share99Ms = std::max(clicks.share99Ms, ms(waits.WaitOfShare(0.99)));
-  clicks.longestMs = std::max(clicks.longestMs, ms(waits.LongestWait()));
+  clicks.share99Ms.push_back(ms(waits.WaitOfShare(0.99)));
+  clicks.longestMs.push_back(ms(waits.LongestWait()));
+  clicks.loads.push_back(LoadAverage());
   return seconds;
+}
+
+// The waits of clicks on this machine at its present load with no file
+// work at all: a loop that asks for the pending events to run, as the steps
+// do, between pieces of pure computation of about a file's copy. What the
+// steps' waits exceed this by comes from their file work (the program's or
+// the disk's), not from the machine's scheduling.
+void IdleLoop(const Options& options, double seconds, ClickWaits& clicks) {
+  Work(options, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    volatile uint64_t sink = 0;
+    while (Seconds(start) < seconds) {
+      platform::DoEvents();
+      for (int i = 0; i < 20000; ++i) sink = sink + static_cast<uint64_t>(i) * 31;
+    }
+  }, clicks);
 }
 
 int RunTrees(const Options& options, int argc, char** argv) {
@@ -214,7 +319,6 @@ int RunTrees(const Options& options, int argc, char** argv) {
   const fs::path driveC = machineFolder / "drive_c";
   const fs::path source = driveC / "Kit" / "Site";
   const fs::path installed = driveC / "VELMORA";
-  const fs::path copied = driveC / "CPCOPY";
   WriteKit(driveC / "Kit");
   size_t fileNumber = 0;
   const std::string page = Page(shape.kilobytes * 1024, shape.everyKilobytes * 1024);
@@ -224,9 +328,9 @@ int RunTrees(const Options& options, int argc, char** argv) {
   const double megabytes = static_cast<double>(fileNumber * shape.kilobytes) / 1024.0;
   platform::SetProgramFolder("C:\\Kit");
   std::printf("tree: %zu files in %zu folders, %zu KB each, %.0f MB, %d/%d web files; "
-              "%s backend; best of %d\n",
+              "%s backend; %d rounds; %s\n",
               fileNumber, folders, shape.kilobytes, megabytes, shape.webShare, shape.webOf,
-              options.qt ? "Qt" : "scripted", options.rounds);
+              options.qt ? "Qt" : "scripted", options.rounds, LoadAverage().c_str());
 
   frmInstaller form;
   if (options.qt) form.Show();
@@ -234,39 +338,77 @@ int RunTrees(const Options& options, int argc, char** argv) {
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = kMachineName;
 
-  Best listing, copy, cp, pass, sed;
-  ClickWaits clicks;
+  // Each tool copies into a folder of its own; sed and perl then rewrite
+  // the copies of cp -r and cp -a, as the step rewrites the program's.
+  const std::string src = source.string();
+  auto copyOf = [&](const char* name) { return (driveC / name).string(); };
+  auto tool = [](std::vector<std::string> argv) {
+    return [argv] { return Time([&] { RunTool(argv); }); };
+  };
+  ClickWaits clicks7, clicks13, clicksIdle;
+  std::vector<Piece> copies = {
+      {"step 7", [&] { return Work(options, [&] { form.StepFileCopy1(); }, clicks7); }, {}},
+      {"cp -r", tool({"cp", "-r", src, copyOf("CP_R")}), {}},
+      {"cp -a", tool({"cp", "-a", src, copyOf("CP_A")}), {}},
+      {"rsync -a --whole-file",
+       tool({"rsync", "-a", "--whole-file", src + "/", copyOf("RSYNC") + "/"}), {}},
+      {"tar c | tar x",
+       tool({"sh", "-c", "mkdir \"$2\" && tar -C \"$1\" -cf - . | tar -C \"$2\" -xf -", "sh", src,
+             copyOf("TAR")}),
+       {}},
+  };
+  std::vector<Piece> passes = {
+      {"step 13", [&] { return Work(options, [&] { form.StepServerName(); }, clicks13); }, {}},
+      {"sed -i", nullptr, {}},
+      {"perl -pi", nullptr, {}},
+  };
+  for (auto* pieces : {&copies, &passes}) {
+    std::erase_if(*pieces, [](const Piece& piece) {
+      if (piece.name.starts_with("step")) return false;
+      const std::string program = piece.name.substr(0, piece.name.find(' '));
+      if (Installed(program)) return false;
+      std::printf("%s is not installed: not compared\n", program.c_str());
+      return true;
+    });
+  }
+
+  Best listing;
   for (int round = 0; round < options.rounds; ++round) {
     std::error_code ignored;
     fs::remove_all(installed, ignored);
-    fs::remove_all(copied, ignored);
+    for (const char* name : {"CP_R", "CP_A", "RSYNC", "TAR"}) fs::remove_all(driveC / name, ignored);
     listing.Add(Time([&] { ListFilesRecursive("C:\\Kit\\Site"); }));
     SetupState.colFoundFiles.clear();
-    // The program and the tool take turns at going first.
-    auto program7 = [&] { copy.Add(Work(options, [&] { form.StepFileCopy1(); }, clicks)); };
-    auto tool7 = [&] {
-      cp.Add(Time([&] { RunTool({"cp", "-r", source.string(), copied.string()}); }));
-    };
-    if (round % 2 == 0) { program7(); tool7(); } else { tool7(); program7(); }
+    RunRotated(copies, static_cast<size_t>(round));
 
-    // sed on the same kinds of files of the cp copy; sed rewrites every file
-    // it is given, as the step does.
-    std::vector<std::string> command = {
-        "sed", "-i", std::string("s/") + kPlaceholder + "/" + kMachineName + "/g"};
-    for (const auto& entry : fs::recursive_directory_iterator(copied)) {
-      if (IsWebKind(entry.path())) command.push_back(entry.path().string());
+    // sed and perl each rewrite the web files of a copy, every file they
+    // are given, as the step does.
+    const std::string replace = std::string("s/") + kPlaceholder + "/" + kMachineName + "/g";
+    for (Piece& piece : passes) {
+      const char* copy = piece.name == "sed -i" ? "CP_R" : piece.name == "perl -pi" ? "CP_A" : "";
+      if (*copy == '\0') continue;
+      std::vector<std::string> command = piece.name == "sed -i"
+                                             ? std::vector<std::string>{"sed", "-i", replace}
+                                             : std::vector<std::string>{"perl", "-pi", "-e", replace};
+      if (!fs::exists(driveC / copy)) RunTool({"cp", "-a", src, copyOf(copy)});
+      for (const auto& entry : fs::recursive_directory_iterator(driveC / copy)) {
+        if (IsWebKind(entry.path())) command.push_back(entry.path().string());
+      }
+      piece.run = tool(command);
     }
-    auto program13 = [&] { pass.Add(Work(options, [&] { form.StepServerName(); }, clicks)); };
-    auto tool13 = [&] { sed.Add(Time([&] { RunTool(command); })); };
-    if (round % 2 == 0) { program13(); tool13(); } else { tool13(); program13(); }
+    RunRotated(passes, static_cast<size_t>(round));
+    if (options.qt) IdleLoop(options, std::min(1.0, copies.front().seconds.back()), clicksIdle);
   }
-  std::printf("%-28s %8.3f s\n", "listing (ListFilesRecursive)", listing.seconds);
-  Row("copy, step 7", copy, "cp -r", cp);
-  Row("server-name pass, step 13", pass, "sed -i on the same files", sed);
+  std::printf("%-28s %8.3f s best\n", "listing (ListFilesRecursive)", listing.seconds);
+  Ratios("copy, step 7", copies);
+  Ratios("server-name pass, step 13", passes);
   if (options.qt) {
-    std::printf("%-28s %8.1f ms   longest %.1f ms (an event handed on every 2.9 ms during "
-                "the steps)\n", "99% of clicks waited within", clicks.share99Ms, clicks.longestMs);
+    std::printf("an event handed on every 2.9 ms during the steps:\n");
+    clicks7.Print("step 7");
+    clicks13.Print("step 13");
+    clicksIdle.Print("no file work");
   }
+  std::printf("%s at the end\n", LoadAverage().c_str());
   std::error_code ignored;
   fs::remove_all(machineFolder, ignored);
   return 0;

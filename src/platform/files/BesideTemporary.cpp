@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +54,21 @@ void RemoveIfDead(int folderFd, const char* name) {
 
 }  // namespace
 
+bool CloseReportsErrors(const std::filesystem::path& folder) {
+  struct statfs fs;
+  if (::statfs(folder.c_str(), &fs) != 0) return true;
+  switch (static_cast<uint32_t>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void SweepDeadTemporaries(const std::filesystem::path& folder) {
   // A run's own files are locked, so sweeping again would find nothing new
   // but what other runs died leaving meanwhile; once per folder is enough.
@@ -71,6 +88,15 @@ void RemoveDeadTemporaries(const std::filesystem::path& folder) {
 
 BesideFile::BesideFile(const std::filesystem::path& folder) {
   SweepDeadTemporaries(folder);
+  // Files are mostly written one folder after another: the folder's file
+  // system is asked again when the folder changes.
+  static std::string lastFolder;
+  static bool lastCloseReportsErrors = true;
+  if (lastFolder != folder.string()) {
+    lastCloseReportsErrors = CloseReportsErrors(folder);
+    lastFolder = folder.string();
+  }
+  closeReportsErrors_ = lastCloseReportsErrors;
   // Between the making of the file and its lock, a run sweeping the folder
   // may take the file for a dead run's and remove it; the lock, once held,
   // shows whether the file still has its name, and if not another is made.
@@ -111,7 +137,7 @@ bool CloseKeepingTheFile(int& fd) {
 }
 
 bool BesideFile::PutInPlaceOf(const std::filesystem::path& target) {
-  if (!CloseKeepingTheFile(fd_)) return false;
+  if (closeReportsErrors_ && !CloseKeepingTheFile(fd_)) return false;
   if (::rename(path_.c_str(), target.c_str()) != 0) return false;
   placed_ = true;
   return true;

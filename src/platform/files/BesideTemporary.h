@@ -23,8 +23,9 @@ class BesideFile {
   int Descriptor() const { return fd_; }
   const std::string& Path() const { return path_; }
 
-  // Closes the file (a write error shows at the close on some file systems)
-  // and renames it over `target`, still locked until the rename is done.
+  // Closes the file where a write error may show only at the close (a
+  // network file system) and renames it over `target`, still locked until
+  // the rename is done.
   // False with errno set; the file is then removed by the destructor.
   bool PutInPlaceOf(const std::filesystem::path& target);
 
@@ -36,7 +37,13 @@ class BesideFile {
   int fd_ = -1;
   std::string path_;
   bool placed_ = false;
+  bool closeReportsErrors_ = true;
 };
+
+// Whether a write error to a file in `folder` may show only when the file
+// is closed: true unless the folder lies on a local file system whose close
+// reports nothing (ext4, XFS, Btrfs, tmpfs, F2FS).
+bool CloseReportsErrors(const std::filesystem::path& folder);
 
 // Closes the descriptor `fd` to learn of write errors (some file systems
 // report them only at the close) while a duplicate, which then takes its

@@ -71,7 +71,7 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
 }
 
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
-                              std::string_view windowsPath, LastEntry* last) {
+                              std::string_view windowsPath, LastEntry* last, LastName lastName) {
   LastEntry ignored;
   if (last == nullptr) last = &ignored;
   *last = LastEntry{};
@@ -125,6 +125,27 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   size_t resolved = 0;
   bool nextMissing = false;  // the name after those was looked for as written
   struct stat st;            // of the last entry found as written
+  if (lastName == LastName::kMostlyNew && !kept.empty()) {
+    // The folder as written, and the watched folder's answer for the name:
+    // missing, or the one entry that matches it (the exact name among them
+    // whenever it exists). A folder not watched is looked at as below.
+    std::filesystem::path folder = drive->second;
+    for (size_t k = 0; k + 1 < kept.size(); ++k) folder /= keptUtf8[k];
+    if (Exists(folder, &st)) {
+      WatchedMatch watched = MatchInWatchedFolder(folder, st, kept.back());
+      if (watched.kind == WatchedMatch::kNone) {
+        last->known = true;  // missing
+        return folder / keptUtf8.back();
+      }
+      if (watched.kind == WatchedMatch::kFound) {
+        std::filesystem::path found = folder / watched.hostName;
+        if (Exists(found, &st)) {
+          *last = LastEntry{true, true, st};
+          return found;
+        }
+      }
+    }
+  }
   for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
     std::filesystem::path candidate = drive->second;
     for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];

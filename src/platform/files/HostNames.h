@@ -33,8 +33,14 @@ struct LastEntry {
   bool exists = false;  // known: whether it exists
   struct stat st {};    // known and existing: its lstat
 };
+// A path whose last name is most often new (the destination of a copy) is
+// better looked up from its folder: a watched folder answers for the name
+// without a look of its own, where a path that exists is one look cheaper
+// taken whole.
+enum class LastName { kMostlyExists, kMostlyNew };
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
-                              std::string_view windowsPath, LastEntry* last = nullptr);
+                              std::string_view windowsPath, LastEntry* last = nullptr,
+                              LastName lastName = LastName::kMostlyExists);
 
 // The entry of `folder` whose name equals `cp1252Name` without regard to
 // case: the exact name when it exists, else the first entry that matches,

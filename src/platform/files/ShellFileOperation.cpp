@@ -131,13 +131,15 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& desti
   return copied ? 0 : Win32ErrorOf(copyErrno);
 }
 
-// Writes the bytes of `from` into the new file `to`, then the source's mode,
-// times and attributes, through the open files. False with errno set.
-bool WriteNewCopy(int from, const struct stat& sourceStat, int to) {
+// Writes the bytes of `from` into the new file `to`, then the source's mode
+// (unless `to` was made with it), times and attributes, through the open
+// files. False with errno set.
+bool WriteNewCopy(int from, const struct stat& sourceStat, int to, bool modeKept = false) {
   if (!CopyBytes(from, to, sourceStat.st_size)) return false;
   const uint32_t attributes = platform::dosattrib::Read(from);
   const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-  if (::fchmod(to, sourceStat.st_mode & 07777) != 0 || ::futimens(to, times) != 0) return false;
+  if ((!modeKept && ::fchmod(to, sourceStat.st_mode & 07777) != 0) || ::futimens(to, times) != 0)
+    return false;
   // The new file has no attributes of its own: only set bits are written.
   if (attributes != 0) platform::dosattrib::Write(to, attributes);
   return true;
@@ -151,9 +153,10 @@ bool WriteNewCopy(int from, const struct stat& sourceStat, int to) {
 // missing folders, replaces a file, or decides the error.
 std::optional<DWORD> CopyUnnamed(int from, const struct stat& sourceStat,
                                  const fs::path& destination) {
-  platform::temporaries::UnnamedFile file(destination.parent_path());
+  platform::temporaries::UnnamedFile file(destination.parent_path(), sourceStat.st_mode & 07777);
   if (!file.Made()) return std::nullopt;
-  if (!WriteNewCopy(from, sourceStat, file.Descriptor())) return Win32ErrorOf(errno);
+  if (!WriteNewCopy(from, sourceStat, file.Descriptor(), file.ModeKept()))
+    return Win32ErrorOf(errno);
   platform::testpoints::ReachedCopyWritten();
   if (!file.Name(destination)) return std::nullopt;
   return 0;
@@ -255,7 +258,8 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   LastEntry sourceEntry, destinationEntry;
   try {
     source = platform::hostnames::Resolve(drives, from, &sourceEntry);
-    destination = platform::hostnames::Resolve(drives, to, &destinationEntry);
+    destination = platform::hostnames::Resolve(drives, to, &destinationEntry,
+                                               platform::hostnames::LastName::kMostlyNew);
   } catch (const platform::Failure&) {
     error = ERROR_PATH_NOT_FOUND;  // an unknown drive or a relative path
   }

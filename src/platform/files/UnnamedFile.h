@@ -5,6 +5,8 @@
 // Not every file system makes unnamed files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 
 namespace platform::temporaries {
@@ -14,23 +16,29 @@ class UnnamedFile {
   // A new file without a name in `folder`, which is first swept of dead
   // runs' temporary files as for a BesideFile; check Made(). When it cannot be
   // made (the file system makes no such files, the folder is missing or
-  // takes no new entry) errno tells why.
-  explicit UnnamedFile(const std::filesystem::path& folder);
+  // takes no new entry) errno tells why. Made with the permission bits
+  // `mode` where the umask and the folder keep them all (see ModeKept()),
+  // else readable and writable by its owner alone.
+  explicit UnnamedFile(const std::filesystem::path& folder, mode_t mode = 0600);
   ~UnnamedFile();  // frees the file unless it was given a name
   UnnamedFile(const UnnamedFile&) = delete;
   UnnamedFile& operator=(const UnnamedFile&) = delete;
 
   bool Made() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  // Whether the file has the mode asked for, so that it needs no fchmod.
+  bool ModeKept() const { return modeKept_; }
 
-  // Closes the file (a write error shows at the close on some file systems)
-  // and gives it the name `target` unless something bears that name
-  // already (false with errno EEXIST). False with errno set; the file is
-  // then freed by the destructor.
+  // Gives the file the name `target` unless something bears that name
+  // already (false with errno EEXIST), closed first where a write error
+  // may show only at the close (a network file system). False with errno
+  // set; the file is then freed by the destructor.
   bool Name(const std::filesystem::path& target);
 
  private:
   int fd_ = -1;
+  bool modeKept_ = false;
+  bool closeReportsErrors_ = true;
 };
 
 }  // namespace platform::temporaries
