@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/Machine.h"
 #include "platform/registry/Registry.h"

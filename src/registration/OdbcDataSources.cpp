@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/window/Window.h"
 #include "registration/RegistryWriting.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Text.h"

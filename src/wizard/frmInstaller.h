@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "lister/StatusLine.h"
 #include "platform/window/Window.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ class SQLServer;
 class frmBrowse;
 class frmBrowseFile;
 
-class frmInstaller : public platform::Form {
+class frmInstaller : public platform::Form, public StatusLine {
  public:
   // Creates the window and its 23 controls as the layout gives them, still
   // invisible and not loaded; the event handlers are wired to the operations
@@ -69,7 +70,7 @@ class frmInstaller : public platform::Form {
   void Form_Load();
   void InitSetup();
   void DescriptionFile_Change();
-  void UpdateStatus(const std::string& sStatusMsg, int16_t iPct);
+  void UpdateStatus(const std::string& sStatusMsg, int16_t iPct) override;
   void BrowseBtn1_Click();
   void BrowseBtn2_Click();
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <sstream>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"

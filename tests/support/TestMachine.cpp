@@ -7,7 +7,7 @@
 
 #include "LockedEntries.h"
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/Machine.h"
 

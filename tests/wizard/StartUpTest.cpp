@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "WizardTest.h"
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 #include "platform/files/Paths.h"
 #include "support/ControlPlaces.h"
 #include "support/HostFiles.h"
