@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string value;
   try {
-    platform::RunGuarded(
-        [&] { value = SetAppearance(descriptionFile, std::string(parts[0]), std::string(parts[1])); });
+    platform::RunGuarded([&] {
+      value = SetAppearance(descriptionFile, std::string(parts[0]), std::string(parts[1]));
+    });
   } catch (const platform::ProgramEnd&) {
     return 0;  // a missing section, or a file the reader refused
   }

@@ -8,10 +8,10 @@
 #include "FuzzMachine.h"
 #include "descfile/RecordTables.h"
 #include "descfile/SectionWalker.h"
-#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 #include "sqlsetup/SQLSetupCommon.h"
 
 bool StepSQLConnect(SQLStepWindow& window, bool& iConnectFailed) {

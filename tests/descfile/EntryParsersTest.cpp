@@ -7,8 +7,8 @@
 
 #include "DescFileFixture.h"
 #include "descfile/EntryParsers.h"
-#include "registration/RegistrationState.h"
 #include "platform/runtime/Failure.h"
+#include "registration/RegistrationState.h"
 #include "support/Failures.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "DescFileFixture.h"
-#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "registration/RegistrationState.h"
 #include "support/RegistryReadBack.h"
 #include "wizard/frmInstaller.h"
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "descfile/RecordTables.h"
-#include "registration/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "registration/RegistrationState.h"
 #include "support/MessageBoxTexts.h"
 #include "support/ProgramEnded.h"
 #include "support/TestMachine.h"
