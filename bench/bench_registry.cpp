@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/Machine.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "registration/OdbcDataSources.h"
+#include "registration/RegistrationState.h"
 
 namespace fs = std::filesystem;
 

@@ -5,23 +5,22 @@
 #include <string>
 
 #include "FuzzMachine.h"
+#include "descfile/KeyReader.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
-#include "wizard/frmInstaller.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const FuzzMachine machine;
   const auto parts = InputParts(data, size, 3);
 
   FuzzMachine::FreshWindowSystem();
-  frmInstaller form;
-  form.DescriptionFile.onChange = nullptr;
-  form.DescriptionFile.SetText(machine.WriteDescriptionFile(parts[2]));
+  const std::string descriptionFile = machine.WriteDescriptionFile(parts[2]);
 
   std::string value;
   try {
-    platform::RunGuarded(
-        [&] { value = form.SetAppearance(std::string(parts[0]), std::string(parts[1])); });
+    platform::RunGuarded([&] {
+      value = SetAppearance(descriptionFile, std::string(parts[0]), std::string(parts[1]));
+    });
   } catch (const platform::ProgramEnd&) {
     return 0;  // a missing section, or a file the reader refused
   }

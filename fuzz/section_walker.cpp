@@ -6,11 +6,12 @@
 #include <string>
 
 #include "FuzzMachine.h"
-#include "descfile/RegistrationState.h"
+#include "descfile/RecordTables.h"
+#include "descfile/SectionWalker.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
-#include "wizard/frmInstaller.h"
+#include "registration/RegistrationState.h"
 
 namespace {
 
@@ -30,15 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RegistrationState = RegistrationStateData{};
   SetupState.sDestFolder = "C:\\SITE";
   FuzzMachine::FreshWindowSystem();
-  frmInstaller form;
-  form.DescriptionFile.onChange = nullptr;
-  form.DescriptionFile.SetText(machine.WriteDescriptionFile(
-      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)));
+  const std::string descriptionFile = machine.WriteDescriptionFile(
+      std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
   try {
     platform::RunGuarded([&] {
-      form.InitODBCArrays();
-      form.ReadSetupOptions(section);
+      InitODBCArrays(RegistrationState);
+      // The sections walked hand nothing to the SQL Server steps.
+      ReadSetupOptions(descriptionFile, section, SQLSectionSteps{});
     });
   } catch (const platform::ProgramEnd&) {
     // a refused entry or registration: the program ends, as it would

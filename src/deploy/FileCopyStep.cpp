@@ -1,15 +1,16 @@
-// Step 7: the source tree is copied, file by file, into the destination folder.
+#include "deploy/FileCopyStep.h"
+
 #include <string>
 #include <vector>
 
 #include "deploy/DestinationInSource.h"
 #include "deploy/ShellCopyFile.h"
+#include "descfile/KeyReader.h"
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
 #include "platform/files/ShellFileOperation.h"
 #include "platform/window/Window.h"
-#include "wizard/frmInstaller.h"
 
 namespace {
 // Answer yes to every question and create missing folders without asking.
@@ -28,19 +29,20 @@ bool StaysInProgramFolder(const std::string& recursedir, const std::string& sour
 }
 }  // namespace
 
-bool frmInstaller::StepFileCopy1() {
+bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
+                   platform::Form& ownerForm) {
   bool result = false;
-  const std::string recursedir = SetAppearance("appearance", "recursedir");
+  const std::string recursedir = SetAppearance(descriptionFile.Text(), "appearance", "recursedir");
   SetupState.sSourceFolder = platform::ProgramFolder() + "\\" + recursedir;
   const std::string root = SetupState.sSourceFolder + "\\";
   const size_t rootLength = root.size();
 
   DestinationInSource destinationInSource(SetupState.sSourceFolder, SetupState.sDestFolder);
   // The machine knows a window by its form.
-  const HWND owner = static_cast<platform::Form*>(this);
+  const HWND owner = &ownerForm;
   auto copy = [&](const std::string& relative) {
     if (destinationInSource.Holds(relative)) return;  // not copied into itself
-    UpdateStatus("Copying " + relative, 0);
+    status.UpdateStatus("Copying " + relative, 0);
     platform::DoEvents();
     ShellCopyFile(SetupState.sSourceFolder + "\\" + relative,
                   SetupState.sDestFolder + "\\" + relative, kCopyFlags, std::nullopt, owner);

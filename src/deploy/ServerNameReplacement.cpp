@@ -2,17 +2,18 @@
 
 #include <string_view>
 
+#include "descfile/KeyReader.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
-#include "wizard/frmInstaller.h"
 
-void ReplaceServerNameInFile(frmInstaller& installer, const std::string& path) {
+void ReplaceServerNameInFile(const platform::TextBox& descriptionFile, const std::string& path) {
   std::string contents = platform::ReadWholeFile(path);
   // Read again for every file: the description file is the one the first
   // page names at this moment.
-  const std::string placeholder = installer.SetAppearance("Server Name Replacee", "replacee");
+  const std::string placeholder =
+      SetAppearance(descriptionFile.Text(), "Server Name Replacee", "replacee");
   ReplaceAllText(contents, placeholder, SetupState.sMachineName);
 
   // No window events run from here to the end of the rewrite, so an Exit

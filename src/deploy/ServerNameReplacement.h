@@ -3,14 +3,14 @@
 
 #include <string>
 
-class frmInstaller;
+#include "platform/window/Window.h"
 
 // Rewrites one file with every occurrence of the placeholder (key replacee of
-// [Server Name Replacee] in the description file that `installer` names now)
+// [Server Name Replacee] in the description file that `descriptionFile` names now)
 // replaced by the machine name; its attributes are cleared first. A file that
 // cannot be read, cleared or written fails; it then keeps its old contents,
 // never half written.
-void ReplaceServerNameInFile(frmInstaller& installer, const std::string& path);
+void ReplaceServerNameInFile(const platform::TextBox& descriptionFile, const std::string& path);
 
 // Replaces, left to right, each occurrence of `sought` in `text` by
 // `replacement`; an inserted replacement is never searched again. Linear in

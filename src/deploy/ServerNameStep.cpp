@@ -1,5 +1,5 @@
-// Step 13: the machine name is written into the installed web and script
-// files, and the Access database files lose their attributes.
+#include "deploy/ServerNameStep.h"
+
 #include <string>
 #include <vector>
 
@@ -9,7 +9,6 @@
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
-#include "wizard/frmInstaller.h"
 
 namespace {
 
@@ -22,20 +21,21 @@ bool IsAccessDatabase(const std::string& kind) { return kind == ".mdb" || kind =
 
 }  // namespace
 
-bool frmInstaller::StepServerName() {
+bool StepServerName(const platform::TextBox& descriptionFile, platform::Label& caption,
+                    StatusLine& status) {
   bool result = false;
-  Label1.SetCaption("Replacing Server Name in all installed files\r");
-  UpdateStatus("Renaming machine name to " + SetupState.sMachineName + " in all installed files",
-               0);
+  caption.SetCaption("Replacing Server Name in all installed files\r");
+  status.UpdateStatus(
+      "Renaming machine name to " + SetupState.sMachineName + " in all installed files", 0);
   ListFilesRecursive(SetupState.sDestFolder + "\\");
 
   // By index and by copy: window events run inside the loop.
   for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i) {
     const std::string path = SetupState.colFoundFiles[i];
-    UpdateStatus("Searching " + path, 0);
+    status.UpdateStatus("Searching " + path, 0);
     platform::DoEvents();
     const std::string kind = platform::LCase(platform::Right(path, 4));
-    if (IsRewrittenKind(kind)) ReplaceServerNameInFile(*this, path);
+    if (IsRewrittenKind(kind)) ReplaceServerNameInFile(descriptionFile, path);
     if (IsAccessDatabase(kind)) platform::SetFileAttributes(path, 0);
   }
   SetupState.colFoundFiles = std::vector<std::string>();

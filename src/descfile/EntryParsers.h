@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 
 // One [SQL Databases] value, split.
 struct SQLDatabaseEntry {

@@ -1,12 +1,11 @@
-#include "descfile/RegistrationState.h"
-#include "wizard/frmInstaller.h"
+#include "descfile/RecordTables.h"
 
-// Frees every slot of the three tables. Only the marker fields are written:
-// the other fields of a free slot mean nothing to any reader.
-void frmInstaller::InitODBCArrays() {
+// Only the marker fields are written: the other fields of a free slot mean
+// nothing to any reader.
+void InitODBCArrays(RegistrationStateData& state) {
   for (int slot = 1; slot <= kTableSlots; ++slot) {
-    RegistrationState.SQLRegistrantTable[slot].DSN = kNotInUse;
-    RegistrationState.AccessRegistrantTable[slot].DSN = kNotInUse;
-    RegistrationState.VirtualAliasTable[slot].Alias = kNotInUse;
+    state.SQLRegistrantTable[slot].DSN = kNotInUse;
+    state.AccessRegistrantTable[slot].DSN = kNotInUse;
+    state.VirtualAliasTable[slot].Alias = kNotInUse;
   }
 }

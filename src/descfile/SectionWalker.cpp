@@ -1,21 +1,16 @@
-// The section walker: hands every entry of one section of the description
-// file to the routine of that section, and has the gathered table tested and
-// registered when the section ends.
-#include <cstdint>
-#include <string>
+#include "descfile/SectionWalker.h"
 
 #include "descfile/EntryParsers.h"
 #include "descfile/KeyLookup.h"
 #include "descfile/MissingSection.h"
-#include "descfile/RegistrationState.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
 #include "registration/OdbcDataSources.h"
+#include "registration/RegistrationState.h"
 #include "registration/VirtualRoots.h"
-#include "wizard/frmInstaller.h"
 
 using platform::Compare;
 using platform::InStr;
@@ -31,11 +26,11 @@ namespace {
 
 }  // namespace
 
-bool frmInstaller::ReadSetupOptions(const std::string& StrSection,
-                                    const std::optional<std::string>& /*StrKey*/) {
+bool ReadSetupOptions(const std::string& descriptionFile, const std::string& StrSection,
+                      const SQLSectionSteps& sqlSteps) {
   const std::string header = "[" + platform::LCase(StrSection) + "]";
 
-  platform::LineReader file(DescriptionFile.Text(), kDescriptionLineEnds);
+  platform::LineReader file(descriptionFile, kDescriptionLineEnds);
   std::string line;
 
   // Header search. Lines are taken as read: a comment that mentions the
@@ -74,9 +69,9 @@ bool frmInstaller::ReadSetupOptions(const std::string& StrSection,
       const std::string deviceName = platform::Trim(platform::Left(value, comma - 1));
       const int16_t deviceSize =
           platform::Int16OfText(platform::Trim(platform::Mid(value, comma + 1)));
-      StepSQLDevices(deviceName, deviceSize, 0);
+      sqlSteps.StepSQLDevices(deviceName, deviceSize, 0);
     } else if (header == "[sql databases]") {
-      StepSQLDatabases(value);
+      sqlSteps.StepSQLDatabases(value);
     } else if (header == "[odbc sql registrants]") {
       if (!ParseSQLEntry(key, value))
         AbortForBadEntry("Error parsing ODBCSQLRegistrant Section Entry:", line);

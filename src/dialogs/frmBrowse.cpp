@@ -4,9 +4,8 @@
 #include "dialogs/BrowsePicture.h"
 #include "dialogs/DriveRoot.h"
 #include "platform/runtime/Failure.h"
-#include "wizard/frmInstaller.h"
 
-frmBrowse::frmBrowse(frmInstaller& installer)
+frmBrowse::frmBrowse(platform::Form& installer, platform::TextBox& InstallFolder)
     : platform::Form("frmBrowse"),
       Picture1(Add<platform::PictureBox>("Picture1")),
       Label1(AddCaption("Label1", platform::ControlKind::Label)),
@@ -17,7 +16,8 @@ frmBrowse::frmBrowse(frmInstaller& installer)
       Dir1(Add<platform::DirListBox>("Dir1")),
       cmdOK(AddCaption("cmdOK", platform::ControlKind::Command3D)),
       cmdCancel(AddCaption("cmdCancel", platform::ControlKind::Command3D)),
-      installer_(installer) {
+      installer_(installer),
+      installFolder_(InstallFolder) {
   SetCaption("Browse [Drive & Folder]");
   Resize(4620, 3705);
   SetBackColor(0xE0E0E0);
@@ -74,7 +74,7 @@ void frmBrowse::Drive1_Change() {
 }
 
 void frmBrowse::cmdOK_Click() {
-  installer_.InstallFolder.SetText(Dir1.Path());
+  installFolder_.SetText(Dir1.Path());
   installer_.Show();
   Hide();
 }
@@ -82,9 +82,4 @@ void frmBrowse::cmdOK_Click() {
 void frmBrowse::cmdCancel_Click() {
   Hide();
   installer_.Show();
-}
-
-frmBrowse& frmInstaller::Browse() {
-  if (!browse_) browse_ = std::make_unique<frmBrowse>(*this);
-  return *browse_;
 }

@@ -6,11 +6,11 @@
 
 #include "platform/window/Window.h"
 
-class frmInstaller;
-
 class frmBrowse : public platform::Form {
  public:
-  explicit frmBrowse(frmInstaller& installer);
+  // `installer` is the main window, hidden while the dialog shows, and
+  // `InstallFolder` its box that OK writes into.
+  frmBrowse(platform::Form& installer, platform::TextBox& InstallFolder);
 
   platform::PictureBox& Picture1;
   platform::Label& Label1;
@@ -29,6 +29,7 @@ class frmBrowse : public platform::Form {
   void cmdCancel_Click();
 
  private:
-  frmInstaller& installer_;
+  platform::Form& installer_;
+  platform::TextBox& installFolder_;
   bool restoringDrive_ = false;
 };

@@ -4,9 +4,8 @@
 #include "dialogs/BrowsePicture.h"
 #include "dialogs/DriveRoot.h"
 #include "platform/runtime/Failure.h"
-#include "wizard/frmInstaller.h"
 
-frmBrowseFile::frmBrowseFile(frmInstaller& installer)
+frmBrowseFile::frmBrowseFile(platform::Form& installer, platform::TextBox& DescriptionFile)
     : platform::Form("frmBrowseFile"),
       Picture2(Add<platform::PictureBox>("Picture2")),
       Label6(AddCaption("Label6", platform::ControlKind::Label)),
@@ -21,7 +20,8 @@ frmBrowseFile::frmBrowseFile(frmInstaller& installer)
       Drive2(Add<platform::DriveListBox>("Drive2")),
       cmdOK1(AddCaption("cmdOK1", platform::ControlKind::Command3D)),
       cmdCancel1(AddCaption("cmdCancel1", platform::ControlKind::Command3D)),
-      installer_(installer) {
+      installer_(installer),
+      descriptionFile_(DescriptionFile) {
   SetCaption("Browse [Description File]");
   Resize(7455, 4305);
   SetBorderStyle(platform::BorderStyle::Sizable);
@@ -102,7 +102,7 @@ void frmBrowseFile::cmdOK1_Click() {
   // The folder, a backslash and the chosen name, tested for nothing: with no
   // file chosen the path ends in the backslash, and the main window's change
   // handling deals with a path that names no readable file.
-  installer_.DescriptionFile.SetText(Dir2.Path() + "\\" + File1.FileName());
+  descriptionFile_.SetText(Dir2.Path() + "\\" + File1.FileName());
   installer_.Show();
   installer_.Centre();
   Hide();
@@ -115,9 +115,4 @@ void frmBrowseFile::File1_Change() { cmdOK1.SetDefault(!File1.FileName().empty()
 void frmBrowseFile::cmdCancel1_Click() {
   Hide();
   installer_.Show();
-}
-
-frmBrowseFile& frmInstaller::BrowseFile() {
-  if (!browseFile_) browseFile_ = std::make_unique<frmBrowseFile>(*this);
-  return *browseFile_;
 }

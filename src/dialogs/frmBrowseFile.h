@@ -7,11 +7,11 @@
 
 #include "platform/window/Window.h"
 
-class frmInstaller;
-
 class frmBrowseFile : public platform::Form {
  public:
-  explicit frmBrowseFile(frmInstaller& installer);
+  // `installer` is the main window, hidden while the dialog shows, and
+  // `DescriptionFile` its box that OK writes into.
+  frmBrowseFile(platform::Form& installer, platform::TextBox& DescriptionFile);
 
   platform::PictureBox& Picture2;
   platform::Label& Label6;
@@ -38,6 +38,7 @@ class frmBrowseFile : public platform::Form {
   void cmdCancel1_Click();
 
  private:
-  frmInstaller& installer_;
+  platform::Form& installer_;
+  platform::TextBox& descriptionFile_;
   bool restoringDrive_ = false;
 };

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 #include "registration/RegistryWriting.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "descfile/RegistrationState.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 
 namespace {
 

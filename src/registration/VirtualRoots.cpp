@@ -3,11 +3,11 @@
 #include <charconv>
 #include <string>
 
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 #include "registration/RegistryFailures.h"
 #include "registration/RegistryWriting.h"
 

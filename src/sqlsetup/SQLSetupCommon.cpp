@@ -5,9 +5,9 @@
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
 
-platform::SQLServer& SQLServerOf(frmInstaller& form) {
-  if (!form.oSQLServer) form.oSQLServer = std::make_shared<platform::SQLServer>();
-  return *form.oSQLServer;
+platform::SQLServer& SQLServerOf(SQLStepWindow& window) {
+  if (!window.oSQLServer) window.oSQLServer = std::make_shared<platform::SQLServer>();
+  return *window.oSQLServer;
 }
 
 std::string SizeText(int64_t size) {

@@ -1,21 +1,22 @@
 // Step 8: the connection to the SQL Server of this machine, and its data
 // directory.
+#include "sqlsetup/SQLSteps.h"
+
 #include <string>
 
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
+#include "registration/RegistrationState.h"
 #include "sqlsetup/SQLSetupCommon.h"
-#include "wizard/frmInstaller.h"
 
-bool frmInstaller::StepSQLConnect() {
+bool StepSQLConnect(SQLStepWindow& window, bool& iConnectFailed) {
   // A fresh SysInfo on every run looks the Windows directory up again.
   RegistrationState.oSysInfo.Release();
   RegistrationState.oSysInfo->INIT();
 
-  Label1.SetCaption("Setting Up SQL connection");
+  window.Label1.SetCaption("Setting Up SQL connection");
 
   // Both connect forms are tried whatever the first one did; a failure of
   // either one means no connection.
@@ -25,7 +26,7 @@ bool frmInstaller::StepSQLConnect() {
   } catch (const platform::Failure&) {
     failed = true;
   }
-  platform::SQLServer& server = SQLServerOf(*this);
+  platform::SQLServer& server = SQLServerOf(window);
   try {
     server.Connect(SetupState.sMachineName, SetupState.sSQLLogin, SetupState.sSQLPassword,
                    std::nullopt, std::nullopt, std::nullopt, std::nullopt);
@@ -40,10 +41,7 @@ bool frmInstaller::StepSQLConnect() {
   if (failed) {
     platform::MsgBox("Could not connect to SQL Server. Please try again", platform::MB_OK,
                      kSQLSetupTitle);
-    // The next Next runs step 8 again. The sequencer waits for it instead of
-    // going on: tried again at once, the attempts would follow one another
-    // faster than a person can reach Exit, with the same wrong password.
-    iStep = static_cast<int16_t>(iStep - 1);
+    // The sequencer waits for the user before step 8 runs again.
     iConnectFailed = true;
     return true;
   }

@@ -1,5 +1,7 @@
 // Step 10, for each [SQL Databases] entry: the database on its devices unless
 // one of that name exists, its options, and its load from the dump.
+#include "sqlsetup/SQLSteps.h"
+
 #include <string>
 
 #include "descfile/EntryParsers.h"
@@ -10,15 +12,14 @@
 #include "platform/window/Window.h"
 #include "sqlsetup/DatabaseStatements.h"
 #include "sqlsetup/SQLSetupCommon.h"
-#include "wizard/frmInstaller.h"
 
-bool frmInstaller::StepSQLDatabases(const std::string& DBName) {
-  UpdateStatus("Creating SQL Databases", 0);
-  Label1.SetCaption("Setup is now ready to create SQL Server Databases.");
+bool StepSQLDatabases(SQLStepWindow& window, const std::string& DBName) {
+  window.status.UpdateStatus("Creating SQL Databases", 0);
+  window.Label1.SetCaption("Setup is now ready to create SQL Server Databases.");
   try {
     const int32_t comma = platform::InStr(DBName, ",");
     if (comma == 0) platform::RaiseRuntimeFailure(platform::kInvalidProcedureCall);
-    UpdateStatus("Creating database: " + platform::Left(DBName, comma - 1), 0);
+    window.status.UpdateStatus("Creating database: " + platform::Left(DBName, comma - 1), 0);
     platform::DoEvents();
 
     SQLDatabaseEntry entry;
@@ -26,7 +27,7 @@ bool frmInstaller::StepSQLDatabases(const std::string& DBName) {
       platform::MsgBox("Parse error in the following string:\r" + DBName, platform::MB_OK);
       platform::EndProgramOnFailure();
     }
-    CreateDB(entry.DatabaseName, entry.DataDevice, SizeText(entry.DataSize), entry.LogDevice,
+    CreateDB(window, entry.DatabaseName, entry.DataDevice, SizeText(entry.DataSize), entry.LogDevice,
              SizeText(entry.LogSize), entry.DumpFile);
     return true;
   } catch (const platform::Failure& failure) {
@@ -39,9 +40,9 @@ bool frmInstaller::StepSQLDatabases(const std::string& DBName) {
   }
 }
 
-void frmInstaller::CreateDB(const std::string& strDBName, const std::string& strDataDev,
-                            const std::string& iDataDevSize, const std::string& strLogDevName,
-                            const std::string& iLogDevSize, const std::string& strDumpFile) {
+void CreateDB(SQLStepWindow& window, const std::string& strDBName, const std::string& strDataDev,
+              const std::string& iDataDevSize, const std::string& strLogDevName,
+              const std::string& iLogDevSize, const std::string& strDumpFile) {
   platform::DoEvents();
   const int32_t dataSize = platform::Int32OfText(iDataDevSize);
   const int32_t logSize = platform::Int32OfText(iLogDevSize);
@@ -49,7 +50,7 @@ void frmInstaller::CreateDB(const std::string& strDBName, const std::string& str
   RequirePlainName(strDataDev, "data device name");
   if (logSize > 0) RequirePlainName(strLogDevName, "log device name");
 
-  platform::SQLServer& server = SQLServerOf(*this);
+  platform::SQLServer& server = SQLServerOf(window);
   platform::DatabaseCollection& databases = server.Databases();
   bool exists = false;
   for (const platform::Database& database : databases) {
@@ -69,8 +70,8 @@ void frmInstaller::CreateDB(const std::string& strDBName, const std::string& str
 
   // The load lets no events run, so the text is painted now, to be on the
   // screen while the load runs.
-  Label1.SetCaption("Loading database: " + strDBName);
-  Refresh();
+  window.Label1.SetCaption("Loading database: " + strDBName);
+  window.form.Refresh();
 
   const std::string dumpPath = SetupState.sDestFolder + "\\DBDats\\" + strDumpFile;
   databases.Item("Master").ExecuteImmediate(LoadStatement(strDBName, dumpPath));

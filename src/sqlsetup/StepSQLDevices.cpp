@@ -1,5 +1,7 @@
 // Step 9, for each [SQL Devices] entry: a database device of the entry's name
 // and size, unless the server has one of that name already.
+#include "sqlsetup/SQLSteps.h"
+
 #include <string>
 
 #include "lister/SetupState.h"
@@ -8,17 +10,16 @@
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
 #include "sqlsetup/SQLSetupCommon.h"
-#include "wizard/frmInstaller.h"
 
-bool frmInstaller::StepSQLDevices(const std::string& DeviceName, int16_t DeviceSize,
-                                  int16_t DeviceType) {
+bool StepSQLDevices(SQLStepWindow& window, const std::string& DeviceName, int16_t DeviceSize,
+                    int16_t DeviceType) {
   platform::DoEvents();
-  BackBtn.SetVisible(false);
-  Label1.SetCaption(
+  window.BackBtn.SetVisible(false);
+  window.Label1.SetCaption(
       "Creating SQL DB devices\r\rSetup will now create SQL Server database devices.");
-  UpdateStatus("Creating Database Device" + DeviceName, 30);
+  window.status.UpdateStatus("Creating Database Device" + DeviceName, 30);
   try {
-    CreateDevice(DeviceName, DeviceSize, DeviceType);
+    CreateDevice(window, DeviceName, DeviceSize, DeviceType);
     platform::DoEvents();
     return true;
   } catch (const platform::Failure&) {
@@ -35,13 +36,13 @@ bool frmInstaller::StepSQLDevices(const std::string& DeviceName, int16_t DeviceS
   }
 }
 
-void frmInstaller::CreateDevice(const std::string& strDevName, int16_t iDevSize,
-                                int16_t iDevType) {
+void CreateDevice(SQLStepWindow& window, const std::string& strDevName, int16_t iDevSize,
+                  int16_t iDevType) {
   // The name stands in no statement: the server checks it itself when the
   // device is added, so it reaches the server as the entry gave it.
-  Label1.SetCaption("Now creating device: " + strDevName);
+  window.Label1.SetCaption("Now creating device: " + strDevName);
 
-  platform::SQLServer& server = SQLServerOf(*this);
+  platform::SQLServer& server = SQLServerOf(window);
   for (const platform::Device& device : server.Devices()) {
     if (device.Name() == strDevName) return;  // letter case counts here
   }

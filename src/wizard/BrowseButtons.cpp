@@ -13,3 +13,13 @@ void frmInstaller::BrowseBtn2_Click() {
   Hide();
   BrowseFile().Show();
 }
+
+frmBrowse& frmInstaller::Browse() {
+  if (!browse_) browse_ = std::make_unique<frmBrowse>(*this, InstallFolder);
+  return *browse_;
+}
+
+frmBrowseFile& frmInstaller::BrowseFile() {
+  if (!browseFile_) browseFile_ = std::make_unique<frmBrowseFile>(*this, DescriptionFile);
+  return *browseFile_;
+}

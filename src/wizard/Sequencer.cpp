@@ -1,8 +1,9 @@
 // The step sequencer: a fixed table of sixteen steps driven by Next and Back.
 // A step that needs no input makes the sequencer go on to the following step
-// in the loop of NextStep, never in a call nested inside the step before, so
+// in the loop of RunSteps, never in a call nested inside the step before, so
 // the actions, and a step run again after a failure, do not deepen the stack.
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -16,43 +17,19 @@ namespace {
 
 constexpr char CR = '\r';
 
-struct StepRow {
-  const char* status;  // nullptr: the row posts no status
-  int16_t percentage;
-  const char* message;  // written into Label1 after the status; nullptr: none
-  bool runsOn;
-};
-
-// Indexed by the step number. The status and percentage are what follows the
-// step, posted whatever its routine did.
-constexpr StepRow kStepTable[] = {
-    {"Initializing Setup Options", 5, nullptr, false},                                   // 0
-    {"Initializing Setup Options", 7, nullptr, true},                                    // 1
-    {"Initializing Setup Options", 9, nullptr, false},                                   // 2
-    {"Initializing Setup Options", 12, nullptr, false},                                  // 3
-    {"Initializing Setup Options", 13, nullptr, false},                                  // 4
-    {"Initializing Setup Options", 15, nullptr, false},                                  // 5
-    {"Preparing to copy all files", 17, nullptr, false},                                 // 6
-    {"Retrieving Server Name", 56, "SQL Server Connection", true},                       // 7
-    {"Establishing Connection to SQL Server", 18, nullptr, true},                        // 8
-    {"Establishing SQL Databases", 23, "Creating SQL Databases", true},                  // 9
-    {"Creating ODBC SQL Registrants", 46, "Creating ODBC SQL Registrants", true},        // 10
-    {"Creating ODBC Access Registrants", 65, "Creating ODBC Access Registrants", true},  // 11
-    {"Creating IIS Aliases", 88, "Creating IIS Aliases", true},                          // 12
-    {"Replacing Server Name in HTML Files", 93, nullptr, true},                          // 13
-    {"Processing Batch Files", 98, nullptr, true},                                       // 14
-    {nullptr, 0, nullptr, false},                                                        // 15
-};
-constexpr int16_t kLastStep = 15;
-// The step number while the page after a failed connection waits: step 8
-// lowered it, so that Next runs step 8 again.
-constexpr int16_t kConnectRetryStep = 7;
-static_assert(std::size(kStepTable) == kLastStep + 1, "one row per step");
-
 const std::string kCompletion = std::string(
                                     "Setup Completed Successfully!  IIS Services should now be "
                                     "re-started.") +
                                 CR + CR + "Click on Finish to Exit Setup.";
+
+// While the actions run no control holds the focus, so Enter starts
+// nothing: passed on from the hidden Next, it would rest on Help. Next and
+// Back show again only where the user is asked something.
+void HideWizardButtons(frmInstaller& form) {
+  form.ClearFocus();
+  form.NextBtn.SetVisible(false);
+  form.BackBtn.SetVisible(false);
+}
 
 // Marks the sequencer busy for the life of one step sequence, also when the
 // program ends inside it.
@@ -67,6 +44,93 @@ class RunningStep {
   bool& flag_;
   bool was_;
 };
+
+}  // namespace
+
+// One step: its routine, then the status and percentage that follow it
+// (posted whatever the routine did), the message written into Label1 after
+// the status, and whether the next step runs at once. A step that can wait
+// for the user says so after its status.
+struct frmInstaller::StepRow {
+  void (*routine)(frmInstaller&);
+  const char* status;  // nullptr: the row posts no status
+  int16_t percentage;
+  const char* message;  // nullptr: none
+  bool runsOn;
+  bool (*waits)(frmInstaller&);  // nullptr: the step never waits
+
+  static const StepRow kTable[];
+};
+
+// Indexed by the step number.
+const frmInstaller::StepRow frmInstaller::StepRow::kTable[] = {
+    {[](frmInstaller& f) { f.CheckFirstPage(); },  // 0
+     "Initializing Setup Options", 5, nullptr, false, nullptr},
+    {[](frmInstaller& f) {  // 1
+       f.StepCheckMachine();
+       f.StepInputDrive2();
+     },
+     "Initializing Setup Options", 7, nullptr, true, nullptr},
+    {[](frmInstaller& f) { f.StepInputLogin1(); },  // 2
+     "Initializing Setup Options", 9, nullptr, false, nullptr},
+    {[](frmInstaller& f) { f.StepInputLogin2(); },  // 3
+     "Initializing Setup Options", 12, nullptr, false, nullptr},
+    {[](frmInstaller& f) { f.StepInputPass1(); },  // 4
+     "Initializing Setup Options", 13, nullptr, false, nullptr},
+    {[](frmInstaller& f) { f.StepInputPass2(); },  // 5
+     "Initializing Setup Options", 15, nullptr, false, nullptr},
+    {[](frmInstaller& f) { f.StepStopIIS(); },  // 6
+     "Preparing to copy all files", 17, nullptr, false, nullptr},
+    {[](frmInstaller& f) {  // 7
+       f.Label1.SetCaption("Setup is copying all necessary files to " + SetupState.sDestFolder);
+       HideWizardButtons(f);
+       platform::DoEvents();
+       f.StepFileCopy1();
+     },
+     "Retrieving Server Name", 56, "SQL Server Connection", true, nullptr},
+    // Next and Back show only while a failed connection waits, and Back on
+    // the password confirmation when the pages were run again. A failed
+    // connection is tried again only when the user asks for it: the page
+    // that waits for Next, Back or Exit follows the status.
+    {[](frmInstaller& f) {  // 8
+       HideWizardButtons(f);
+       f.StepSQLConnect();
+     },
+     "Establishing Connection to SQL Server", 18, nullptr, true,
+     [](frmInstaller& f) {
+       if (f.iConnectFailed) f.ShowConnectRetryPage();
+       return f.iConnectFailed;
+     }},
+    {[](frmInstaller& f) { f.ReadSetupOptions("SQL Devices"); },  // 9
+     "Establishing SQL Databases", 23, "Creating SQL Databases", true, nullptr},
+    {[](frmInstaller& f) { f.ReadSetupOptions("SQL Databases"); },  // 10
+     "Creating ODBC SQL Registrants", 46, "Creating ODBC SQL Registrants", true, nullptr},
+    {[](frmInstaller& f) { f.ReadSetupOptions("ODBC SQL Registrants"); },  // 11
+     "Creating ODBC Access Registrants", 65, "Creating ODBC Access Registrants", true, nullptr},
+    {[](frmInstaller& f) { f.ReadSetupOptions("ODBC Access Registrants"); },  // 12
+     "Creating IIS Aliases", 88, "Creating IIS Aliases", true, nullptr},
+    {[](frmInstaller& f) { f.StepServerName(); },  // 13
+     "Replacing Server Name in HTML Files", 93, nullptr, true, nullptr},
+    {[](frmInstaller& f) { f.ReadSetupOptions("Virtual Aliases"); },  // 14
+     "Processing Batch Files", 98, nullptr, true, nullptr},
+    {[](frmInstaller& f) {  // 15
+       ProcessBatches(f.DescriptionFile.Text(), SetupState.sSourceFolder, f.sInstallFolder,
+                      SetupState.sSQLLogin, SetupState.sSQLPassword);
+       // What the registry could not take is told before success is.
+       ReportRegistryFailures();
+       f.Label1.SetCaption(kCompletion);
+       f.ExitBtn.SetCaption("&Finish");
+       f.ExitBtn.SetFocus();  // Enter finishes, as Enter went on from every page
+     },
+     nullptr, 0, nullptr, false, nullptr},
+};
+
+namespace {
+
+constexpr int16_t kLastStep = 15;
+// The step number while the page after a failed connection waits: step 8
+// lowered it, so that Next runs step 8 again.
+constexpr int16_t kConnectRetryStep = 7;
 
 }  // namespace
 
@@ -87,21 +151,7 @@ void frmInstaller::BackBtn_Click() {
   RunBackHandling();
 }
 
-void frmInstaller::RunNextHandling() {
-  const bool fromFirstPage = iAtStart;
-  if (iAtStart || iCheckFailed) {
-    iStep = 0;
-  } else if (iConnectFailed && iStep == 5) {
-    // The login and password pages again after a failed connection: their
-    // confirmation goes straight to the connection. The stop-IIS notice was
-    // read and the files are copied.
-    iStep = 8;
-  } else {
-    iStep = static_cast<int16_t>(iStep + 1);
-  }
-  NextStep();
-  if (fromFirstPage) iAtStart = false;
-}
+void frmInstaller::RunNextHandling() { RunSteps(true); }
 
 void frmInstaller::RunBackHandling() {
   if (iConnectFailed && iStep == kConnectRetryStep) {
@@ -131,136 +181,77 @@ void frmInstaller::RunBackHandling() {
   NextStep();
 }
 
-void frmInstaller::NextStep() {
+void frmInstaller::NextStep() { RunSteps(false); }
+
+void frmInstaller::RunSteps(bool next) {
   RunningStep running(stepRunning_);
-  bool clearAtStart = false;
+  bool leftFirstPage = false;
   for (;;) {
+    if (next) {
+      // The Next handling: the click's, or once more after a step that
+      // runs on, as if Next had been clicked.
+      if (iAtStart) leftFirstPage = true;
+      if (iAtStart || iCheckFailed) {
+        iStep = 0;
+      } else if (iConnectFailed && iStep == 5) {
+        // The login and password pages again after a failed connection:
+        // their confirmation goes straight to the connection. The stop-IIS
+        // notice was read and the files are copied.
+        iStep = 8;
+      } else {
+        iStep = static_cast<int16_t>(iStep + 1);
+      }
+    }
     SetupState.iAutoNext = false;
     RunStepRow();
     if (!SetupState.iAutoNext) break;
-    // The Next handling once more, as if Next had been clicked.
-    if (iAtStart) clearAtStart = true;
-    if (iAtStart || iCheckFailed) {
-      iStep = 0;
-    } else {
-      iStep = static_cast<int16_t>(iStep + 1);
-    }
+    next = true;
   }
-  if (clearAtStart) iAtStart = false;
+  if (leftFirstPage) iAtStart = false;
 }
 
 void frmInstaller::RunStepRow() {
+  static_assert(std::size(StepRow::kTable) == kLastStep + 1, "one row per step");
   const int16_t step = iStep;
-  switch (step) {
-    case 0: {
-      StepUserInfo1();
-      bool failed = false;
-      // Both boxes are tested, even when the first is empty. Writing a
-      // text back unchanged raises no Change on this window system.
-      if (!InstallFolder.Text().empty()) {
-        InstallFolder.SetText(InstallFolder.Text());
-        sInstallFolder = InstallFolder.Text();
-      } else {
-        platform::MsgBox("The Installation Folder field cannot be blank.");
-        failed = true;
-        RunBackHandling();
-      }
-      if (!DescriptionFile.Text().empty()) {
-        DescriptionFile.SetText(DescriptionFile.Text());
-        // A file that cannot serve is refused here, before the pages, not by
-        // the copy after all of them.
-        const std::string path = DescriptionFile.Text();
-        if (const std::optional<std::string> fault = DescriptionFileFault(path)) {
-          platform::MsgBox("The Description File " + path + " " + *fault);
-          failed = true;
-          RunBackHandling();
-        }
-      } else {
-        platform::MsgBox("The Description File field cannot be blank.");
-        failed = true;
-        RunBackHandling();
-      }
-      iCheckFailed = failed;
-      break;
-    }
-    case 1:
-      StepCheckMachine();
-      StepInputDrive2();
-      break;
-    case 2:
-      StepInputLogin1();
-      break;
-    case 3:
-      StepInputLogin2();
-      break;
-    case 4:
-      StepInputPass1();
-      break;
-    case 5:
-      StepInputPass2();
-      break;
-    case 6:
-      StepStopIIS();
-      break;
-    case 7:
-      Label1.SetCaption("Setup is copying all necessary files to " + SetupState.sDestFolder);
-      // While the steps run no control holds the focus, so Enter starts
-      // nothing: passed on from the hidden Next, it would rest on Help.
-      ClearFocus();
-      NextBtn.SetVisible(false);
-      BackBtn.SetVisible(false);
-      platform::DoEvents();
-      StepFileCopy1();
-      break;
-    case 8:
-      // Next and Back show only while a failed connection waits, and Back on
-      // the password confirmation when the pages were run again; the attempt
-      // runs without them, and without the focus, as every action does.
-      ClearFocus();
-      NextBtn.SetVisible(false);
-      BackBtn.SetVisible(false);
-      StepSQLConnect();
-      break;
-    case 9:
-      ReadSetupOptions("SQL Devices");
-      break;
-    case 10:
-      ReadSetupOptions("SQL Databases");
-      break;
-    case 11:
-      ReadSetupOptions("ODBC SQL Registrants");
-      break;
-    case 12:
-      ReadSetupOptions("ODBC Access Registrants");
-      break;
-    case 13:
-      StepServerName();
-      break;
-    case 14:
-      ReadSetupOptions("Virtual Aliases");
-      break;
-    case 15:
-      ProcessBatches(DescriptionFile.Text(), SetupState.sSourceFolder, sInstallFolder,
-                     SetupState.sSQLLogin, SetupState.sSQLPassword);
-      // What the registry could not take is told before success is.
-      ReportRegistryFailures();
-      Label1.SetCaption(kCompletion);
-      ExitBtn.SetCaption("&Finish");
-      ExitBtn.SetFocus();  // Enter finishes, as Enter went on from every page
-      break;
-    default:
-      // No row: nothing runs and the sequencer waits. The step number can
-      // only leave 0..15 through a routine that lowers it, and every such
-      // routine is followed by an advance back into the table.
-      return;
-  }
-  const StepRow& row = kStepTable[step];
+  // No row: nothing runs and the sequencer waits. The step number can only
+  // leave 0..15 through a routine that lowers it, and every such routine is
+  // followed by an advance back into the table.
+  if (step < 0 || step > kLastStep) return;
+  const StepRow& row = StepRow::kTable[step];
+  row.routine(*this);
   if (row.status != nullptr) UpdateStatus(row.status, row.percentage);
   if (row.message != nullptr) Label1.SetCaption(row.message);
   SetupState.iAutoNext = row.runsOn;
-  // A failed connection is tried again only when the user asks for it.
-  if (step == 8 && iConnectFailed) {
-    ShowConnectRetryPage();
-    SetupState.iAutoNext = false;
+  if (row.waits != nullptr && row.waits(*this)) SetupState.iAutoNext = false;
+}
+
+// Both boxes are tested, even when the first is empty. Writing a text back
+// unchanged raises no Change on this window system.
+void frmInstaller::CheckFirstPage() {
+  StepUserInfo1();
+  bool failed = false;
+  if (!InstallFolder.Text().empty()) {
+    InstallFolder.SetText(InstallFolder.Text());
+    sInstallFolder = InstallFolder.Text();
+  } else {
+    platform::MsgBox("The Installation Folder field cannot be blank.");
+    failed = true;
+    RunBackHandling();
   }
+  if (!DescriptionFile.Text().empty()) {
+    DescriptionFile.SetText(DescriptionFile.Text());
+    // A file that cannot serve is refused here, before the pages, not by
+    // the copy after all of them.
+    const std::string path = DescriptionFile.Text();
+    if (const std::optional<std::string> fault = DescriptionFileFault(path)) {
+      platform::MsgBox("The Description File " + path + " " + *fault);
+      failed = true;
+      RunBackHandling();
+    }
+  } else {
+    platform::MsgBox("The Description File field cannot be blank.");
+    failed = true;
+    RunBackHandling();
+  }
+  iCheckFailed = failed;
 }

@@ -1,11 +1,16 @@
 // frmInstaller: the program's main window and its start-up form. Every page
-// of the wizard is a set of its controls; its operations are defined by the
-// subsystem that owns each of them:
-//   wizard/        start-up, status line, sequencer, buttons, pages, layout
+// of the wizard is a set of its controls. It sits on top of the program's
+// subsystems: its operations of start-up, status line, sequencer, buttons,
+// pages and layout live here in wizard/, and those below are its routines
+// calling the subsystem that owns each of them, handing over the parts of
+// the window the subsystem uses (the description file's box, the status
+// line, Label1, the server object):
 //   descfile/      SetAppearance, InitODBCArrays, ReadSetupOptions
 //   deploy/        StepFileCopy1, StepServerName
 //   sqlsetup/      StepSQLConnect, StepSQLDevices, CreateDevice,
 //                  StepSQLDatabases, CreateDB
+//   dialogs/       frmBrowse, frmBrowseFile (made on first use)
+// None of those folders knows this window.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "lister/StatusLine.h"
 #include "platform/window/Window.h"
 
 namespace platform {
@@ -21,7 +27,7 @@ class SQLServer;
 class frmBrowse;
 class frmBrowseFile;
 
-class frmInstaller : public platform::Form {
+class frmInstaller : public platform::Form, public StatusLine {
  public:
   // Creates the window and its 23 controls as the layout gives them, still
   // invisible and not loaded; the event handlers are wired to the operations
@@ -69,7 +75,7 @@ class frmInstaller : public platform::Form {
   void Form_Load();
   void InitSetup();
   void DescriptionFile_Change();
-  void UpdateStatus(const std::string& sStatusMsg, int16_t iPct);
+  void UpdateStatus(const std::string& sStatusMsg, int16_t iPct) override;
   void BrowseBtn1_Click();
   void BrowseBtn2_Click();
 
@@ -90,11 +96,11 @@ class frmInstaller : public platform::Form {
   bool StepInputPass2();
   bool StepStopIIS();
 
-  // --- Deployment (deploy/) ---------------------------------------------
+  // --- Deployment (deploy/, through DeploySteps.cpp) --------------------
   bool StepFileCopy1();
   bool StepServerName();
 
-  // --- SQL Server (sqlsetup/) -------------------------------------------
+  // --- SQL Server (sqlsetup/, through SQLServerSteps.cpp) ---------------
   bool StepSQLConnect();
   bool StepSQLDevices(const std::string& DeviceName, int16_t DeviceSize, int16_t DeviceType);
   void CreateDevice(const std::string& strDevName, int16_t iDevSize, int16_t iDevType);
@@ -108,7 +114,7 @@ class frmInstaller : public platform::Form {
   void HideEm();
   void RestoreEm();
 
-  // --- Description file (descfile/) ----------------------------------------
+  // --- Description file (descfile/, through DescriptionFileRoutines.cpp) ---
   std::string SetAppearance(const std::string& StrSearchKey, const std::string& TheValue);
   void InitODBCArrays();
   bool ReadSetupOptions(const std::string& StrSection,
@@ -121,12 +127,20 @@ class frmInstaller : public platform::Form {
  private:
   void ApplyAppearance();
 
+  // The sequencer's table (Sequencer.cpp): a step and its routine in a row.
+  struct StepRow;
+
   // The Next and Back handling proper; the Click handlers drop clicks that
   // arrive while a step runs, and the sequencer calls these directly.
   void RunNextHandling();
   void RunBackHandling();
+  // Runs the row of iStep, and the rows after it while they run on; with
+  // `next`, the Next handling chooses the first.
+  void RunSteps(bool next);
   // Runs one row of the step table for iStep.
   void RunStepRow();
+  // Step 0: the first page's boxes are tested before the pages that follow.
+  void CheckFirstPage();
   // After a failed connection: the page that waits for Next or Exit, and
   // the password prompt that Next shows on it (false when it was dismissed).
   void ShowConnectRetryPage();

@@ -1,13 +1,11 @@
 #include "DescFileFixture.h"
 
-#include <cstring>
-
 #include "platform/files/FileIO.h"
-#include "platform/runtime/Failure.h"
+#include "platform/window/Window.h"
 
-DescFileFixture::DescFileFixture()
-    : ui(platform::ScriptedBackend::Install()), form(std::make_unique<frmInstaller>()) {
-  form->DescriptionFile.onChange = nullptr;
+DescFileFixture::DescFileFixture() : ui(platform::ScriptedBackend::Install()) {
+  // The title of the program's message boxes, as the main window sets it.
+  platform::App().title = "VELMORA";
 }
 
 DescFileFixture::~DescFileFixture() = default;
@@ -17,6 +15,5 @@ void DescFileFixture::UseFile(const std::string& bytes, const char* path) {
   folder.erase(folder.rfind('\\'));
   if (!platform::FolderExists(folder)) platform::MakeFolder(folder);
   platform::WriteWholeFile(path, bytes);
-  form->DescriptionFile.SetText(path);
+  descriptionFile = path;
 }
-

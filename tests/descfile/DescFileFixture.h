@@ -1,5 +1,5 @@
-// A fresh machine, the scripted window system and a main window whose
-// description-file box names a file that the test writes.
+// A fresh machine, the scripted window system and the path of the
+// description file that the test writes, as the readers are handed it.
 #pragma once
 
 #include <functional>
@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "descfile/KeyReader.h"
+#include "descfile/RecordTables.h"
+#include "descfile/SectionWalker.h"
 #include "support/MessageBoxTexts.h"
 #include "support/ProgramEnded.h"
 #include "support/TestMachine.h"
 #include "platform/window/scripted/ScriptedBackend.h"
-#include "wizard/frmInstaller.h"
 
 class DescFileFixture {
  public:
@@ -20,12 +22,11 @@ class DescFileFixture {
   DescFileFixture();
   ~DescFileFixture();
 
-  // Writes the description file (bytes as they stand) and names it in the
-  // box. The window's own Change handler is not run: these tests are about
-  // the readers alone.
+  // Writes the description file (bytes as they stand) and makes it the one
+  // the readers are handed.
   void UseFile(const std::string& bytes, const char* path = kPath);
 
   TestMachine machine;
   platform::ScriptedBackend& ui;
-  std::unique_ptr<frmInstaller> form;
+  std::string descriptionFile;
 };

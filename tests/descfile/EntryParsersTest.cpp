@@ -7,8 +7,8 @@
 
 #include "DescFileFixture.h"
 #include "descfile/EntryParsers.h"
-#include "descfile/RegistrationState.h"
 #include "platform/runtime/Failure.h"
+#include "registration/RegistrationState.h"
 #include "support/Failures.h"
 
 namespace {
@@ -18,7 +18,7 @@ class EntryParsersTest : public testing::Test, protected DescFileFixture {
  protected:
   void SetUp() override {
     RegistrationState = RegistrationStateData{};
-    form->InitODBCArrays();
+    InitODBCArrays(RegistrationState);
   }
 
   // The slots whose marker was written, in slot order.

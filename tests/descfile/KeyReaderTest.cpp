@@ -67,7 +67,7 @@ TEST_F(KeyReaderTest, ReadsTheFirstMatchingLineOfTheFirstHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseFile(c.file);
-    EXPECT_EQ(form->SetAppearance(c.section, c.key), c.expected);
+    EXPECT_EQ(SetAppearance(descriptionFile, c.section, c.key), c.expected);
   }
   EXPECT_TRUE(MessageBoxTexts(ui).empty());
 }
@@ -81,7 +81,7 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     UseFile(bytes);
-    EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
+    EXPECT_TRUE(ProgramEnded([&] { SetAppearance(descriptionFile, "appearance", "version"); }));
     ASSERT_EQ(ui.MessageBoxes().size(), ++shown);
     EXPECT_EQ(ui.MessageBoxes().back().text, kAppearanceMissing);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
@@ -89,7 +89,7 @@ TEST_F(KeyReaderTest, MissingSectionEndsTheProgramAfterItsMessage) {
   }
 
   UseFile("[Batches]\r\nsetup.bat, 1\r\n");
-  EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("Server Name Replacee", "replacee"); }));
+  EXPECT_TRUE(ProgramEnded([&] { SetAppearance(descriptionFile, "Server Name Replacee", "replacee"); }));
   EXPECT_EQ(ui.MessageBoxes().back().text,
             "Initialization Failure: SERVER NAME REPLACEE Not found\rin the DESCRIPTION FILE!  "
             "Aborting Setup!");
@@ -107,8 +107,8 @@ TEST_F(KeyReaderTest, FileThatCannotBeOpenedEndsWithTheGuardsMessageAlone) {
   for (const auto& [path, description] : cases) {
     SCOPED_TRACE(path);
     const size_t before = ui.MessageBoxes().size();
-    form->DescriptionFile.SetText(path);
-    EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
+    descriptionFile = path;
+    EXPECT_TRUE(ProgramEnded([&] { SetAppearance(descriptionFile, "appearance", "version"); }));
     ASSERT_EQ(ui.MessageBoxes().size(), before + 1);
     EXPECT_EQ(ui.MessageBoxes().back().text, description);
     EXPECT_EQ(ui.MessageBoxes().back().title, "VELMORA");
@@ -119,22 +119,22 @@ TEST_F(KeyReaderTest, FileThatCannotBeOpenedEndsWithTheGuardsMessageAlone) {
 TEST_F(KeyReaderTest, EveryCallReadsTheFileTheBoxNamesNow) {
   UseFile("[appearance]\r\nversion = 1.0\r\n", "C:\\kit\\one.cfg");
   UseFile("[appearance]\r\nversion = 2.0\r\n", "C:\\kit\\two.cfg");
-  EXPECT_EQ(form->SetAppearance("appearance", "version"), "2.0");
-  form->DescriptionFile.SetText("C:\\kit\\one.cfg");
-  EXPECT_EQ(form->SetAppearance("appearance", "version"), "1.0");
+  EXPECT_EQ(SetAppearance(descriptionFile, "appearance", "version"), "2.0");
+  descriptionFile = "C:\\kit\\one.cfg";
+  EXPECT_EQ(SetAppearance(descriptionFile, "appearance", "version"), "1.0");
   // The file is read afresh, not remembered.
   UseFile("[appearance]\r\nversion = 1.1\r\n", "C:\\kit\\one.cfg");
-  EXPECT_EQ(form->SetAppearance("appearance", "version"), "1.1");
+  EXPECT_EQ(SetAppearance(descriptionFile, "appearance", "version"), "1.1");
 }
 
 TEST_F(KeyReaderTest, OverlongLineFailsWithOverflowNotACrash) {
   UseFile("[appearance]\r\nversion" + std::string(40000, ' ') + "= 3\r\n");
-  EXPECT_TRUE(ProgramEnded([&] { form->SetAppearance("appearance", "version"); }));
+  EXPECT_TRUE(ProgramEnded([&] { SetAppearance(descriptionFile, "appearance", "version"); }));
   EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{"Overflow"});
 
   // A long line that is not the key's is passed over as any other.
   UseFile("[appearance]\r\n" + std::string(40000, 'x') + "\r\nversion = 3\r\n");
-  EXPECT_EQ(form->SetAppearance("appearance", "version"), "3");
+  EXPECT_EQ(SetAppearance(descriptionFile, "appearance", "version"), "3");
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "DescFileFixture.h"
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"
+#include "registration/RegistrationState.h"
 #include "support/RegistryReadBack.h"
+#include "wizard/frmInstaller.h"
 
 using namespace registry_test;
 
@@ -38,20 +39,30 @@ std::string AccessSlot(int slot, const std::string& dsn) {
 class SectionWalkerTest : public testing::Test, protected DescFileFixture {
  protected:
   void SetUp() override {
-    form->InitODBCArrays();
+    InitODBCArrays(RegistrationState);
     SetupState.sDestFolder = "C:\\SITE";
   }
 
   bool Walk(const char* section) {
-    return ProgramEnded([&] { EXPECT_TRUE(form->ReadSetupOptions(section)); });
+    return ProgramEnded(
+        [&] { EXPECT_TRUE(ReadSetupOptions(descriptionFile, section, sqlSteps)); });
   }
+
+  // The routines of the SQL Server sections; none unless a test sets them.
+  SQLSectionSteps sqlSteps;
 };
 
 TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
   ::unsetenv("VELMORA_SA_PASSWORD");  // a new catalogue's sa then has the empty password
   SetupState.sMachineName = "(local)";
   SetupState.sSQLLogin = "sa";
-  ASSERT_FALSE(ProgramEnded([&] { form->StepSQLConnect(); }));
+  // The SQL steps write to the main window and keep its server.
+  frmInstaller form;
+  sqlSteps = {[&](const std::string& name, int16_t size, int16_t type) {
+                return form.StepSQLDevices(name, size, type);
+              },
+              [&](const std::string& value) { return form.StepSQLDatabases(value); }};
+  ASSERT_FALSE(ProgramEnded([&] { form.StepSQLConnect(); }));
   ASSERT_TRUE(MessageBoxTexts(ui).empty()) << MessageBoxTexts(ui).front();
   platform::MakeFolder("C:\\SITE");
   platform::MakeFolder("C:\\SITE\\DBDats");
@@ -68,7 +79,7 @@ TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
           "Database2 = AppDB, AppData, 20, AppLog, 5, appdb.dmp\r\n");
   EXPECT_FALSE(Walk("SQL Devices"));
   EXPECT_TRUE(MessageBoxTexts(ui).empty());
-  platform::DeviceCollection& devices = form->oSQLServer->Devices();
+  platform::DeviceCollection& devices = form.oSQLServer->Devices();
   EXPECT_EQ(devices.Item("AppData").Size(), 50);
   EXPECT_EQ(devices.Item("AppLog").Size(), 50);
   EXPECT_EQ(devices.Item("AppTemp").Size(), 50);
@@ -77,7 +88,7 @@ TEST_F(SectionWalkerTest, DevicesAndDatabasesGoToTheServerEntryByEntry) {
   // A database that cannot be created is reported, and the walk goes on.
   EXPECT_FALSE(Walk("SQL Databases"));
   EXPECT_EQ(MessageBoxTexts(ui).size(), 1u);
-  platform::DatabaseCollection& databases = form->oSQLServer->Databases();
+  platform::DatabaseCollection& databases = form.oSQLServer->Databases();
   databases.Refresh();
   EXPECT_EQ(databases.Item("AppDB").Name(), "AppDB");
   EXPECT_THROW(databases.Item("BadDB"), platform::Failure);
@@ -272,7 +283,7 @@ TEST_F(SectionWalkerTest, FaultsNothingHandlesEndTheProgramWithTheirDescription)
   }
   EXPECT_EQ(ui.MessageBoxes().size(), std::size(cases));
 
-  form->DescriptionFile.SetText("C:\\kit\\missing.cfg");
+  descriptionFile = "C:\\kit\\missing.cfg";
   EXPECT_TRUE(Walk("SQL Devices"));
   EXPECT_EQ(ui.MessageBoxes().back().text, "File not found");
 }

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "descfile/RegistrationState.h"
+#include "descfile/RecordTables.h"
 #include "lister/SetupState.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "registration/RegistrationState.h"
 #include "support/MessageBoxTexts.h"
 #include "support/ProgramEnded.h"
 #include "support/TestMachine.h"
@@ -20,11 +21,7 @@
 class RegistrationTest : public ::testing::Test {
  protected:
   RegistrationTest() : backend_(platform::ScriptedBackend::Install()) {
-    for (int slot = 1; slot <= kTableSlots; ++slot) {
-      RegistrationState.SQLRegistrantTable[slot].DSN = kNotInUse;
-      RegistrationState.AccessRegistrantTable[slot].DSN = kNotInUse;
-      RegistrationState.VirtualAliasTable[slot].Alias = kNotInUse;
-    }
+    InitODBCArrays(RegistrationState);
     SetupState.sDestFolder = "C:\\SITE";
     // The hive of a new machine is written at its first use.
     HKEY key = nullptr;

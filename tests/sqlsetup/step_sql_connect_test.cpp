@@ -1,6 +1,6 @@
 #include "SqlSetupFixture.h"
 
-#include "descfile/RegistrationState.h"
+#include "registration/RegistrationState.h"
 
 TEST_F(SqlSetupTest, ConnectFindsTheDataDirectoryAndRenewsSysInfo) {
   RegistrationState.oSysInfo->SetWinDir("C:\\STALE");

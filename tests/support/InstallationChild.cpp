@@ -12,11 +12,11 @@
 #include <memory>
 #include <sstream>
 
-#include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "registration/RegistrationState.h"
 #include "support/MessageBoxTexts.h"
 #include "wizard/frmInstaller.h"
 

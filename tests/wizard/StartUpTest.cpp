@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "WizardTest.h"
-#include "descfile/RegistrationState.h"
 #include "platform/files/Paths.h"
+#include "registration/RegistrationState.h"
 #include "support/ControlPlaces.h"
 #include "support/HostFiles.h"
 #include "support/PipeWithoutWriter.h"

@@ -1,0 +1,12 @@
+// Step 7: the source tree is copied, file by file, into the destination folder.
+#pragma once
+
+#include "lister/StatusLine.h"
+#include "platform/window/Window.h"
+
+// Copies the tree that key recursedir of [appearance] (in the description
+// file `descriptionFile` names) gives below the program's folder into
+// SetupState.sDestFolder, posting each file on `status`; the shell's own
+// boxes are owned by `ownerForm`. True when the walk is done.
+bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
+                   platform::Form& ownerForm);

@@ -1,0 +1,10 @@
+// The key reader: one value of one section of the description file.
+#pragma once
+
+#include <string>
+
+// The trimmed value of `TheValue` in section `StrSearchKey` of the file at
+// `descriptionFile`, read anew on every call. A file that cannot be opened
+// fails; a missing section ends the program after its message.
+std::string SetAppearance(const std::string& descriptionFile, const std::string& StrSearchKey,
+                          const std::string& TheValue);

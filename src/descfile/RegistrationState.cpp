@@ -1,3 +1,0 @@
-#include "descfile/RegistrationState.h"
-
-RegistrationStateData RegistrationState;

@@ -1,0 +1,3 @@
+#include "registration/RegistrationState.h"
+
+RegistrationStateData RegistrationState;
