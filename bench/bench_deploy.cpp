@@ -41,7 +41,7 @@
 #include "deploy/ServerNameReplacement.h"
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/window/qt/QtBackend.h"
 #include "platform/window/qt/QtProbe.h"

@@ -15,7 +15,7 @@
 
 #include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "registration/OdbcDataSources.h"

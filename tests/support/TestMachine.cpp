@@ -9,7 +9,7 @@
 
 #include "descfile/RegistrationState.h"
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 
 // A folder of a name no one holds: one left by a test that was killed, or
 // that locked a file and ended before giving it back, is never reused.

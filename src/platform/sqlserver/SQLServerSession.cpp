@@ -17,7 +17,7 @@
 #include <set>
 
 #include "platform/files/BesideTemporary.h"
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -52,7 +52,7 @@ bool IsSystemDatabase(const std::string& name) {
 
 [[noreturn]] void RaiseCatalogueError(sqlite3* db, int code) {
   const std::string detail = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  const std::string file = Machine::Current().CataloguePath().string();
+  const std::string file = MachinePlace::Current().CataloguePath().string();
   if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
     RaiseServerMessage(1222, "Lock request time out period exceeded (catalogue " + file + ").");
   }
@@ -211,7 +211,7 @@ std::string FromCatalogue(const std::string& utf8) { return FromUtf8(utf8); }
 }  // namespace
 
 SQLServerSession::SQLServerSession(int32_t busyTimeoutMs) {
-  const std::filesystem::path file = Machine::Current().CataloguePath();
+  const std::filesystem::path file = MachinePlace::Current().CataloguePath();
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) CreateNewCatalogue(file, busyTimeoutMs);
   // A catalogue is never empty once made (it is made whole beside its name),
@@ -238,7 +238,7 @@ void SQLServerSession::Open(const std::filesystem::path& file, int flags, int32_
     const std::string detail = failed ? sqlite3_errmsg(failed) : sqlite3_errstr(rc);
     sqlite3_close(failed);
     RaiseServerMessage(823, "I/O error (" + detail + ") detected during access of the catalogue " +
-                                Machine::Current().CataloguePath().string() + ".");
+                                MachinePlace::Current().CataloguePath().string() + ".");
   }
   sqlite3_busy_timeout(db_, busyTimeoutMs);
   try {
@@ -314,7 +314,7 @@ void SQLServerSession::CreateCatalogue() {
 void SQLServerSession::CreateFirstCatalogue() {
   Execute(db_, kSchema);
 
-  const std::string dataDirectory = Machine::Current().Settings().sqlDataDirectory;
+  const std::string dataDirectory = MachinePlace::Current().Settings().sqlDataDirectory;
   std::string masterLocation = dataDirectory;
   if (masterLocation.empty() || masterLocation.back() != '\\') masterLocation += '\\';
   masterLocation += "MASTER.DAT";

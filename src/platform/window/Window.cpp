@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
-#include "platform/window/scripted/ScriptedBackend.h"
 
 namespace platform {
 
@@ -27,8 +27,11 @@ std::string Masked(const std::string& text, char mask) {
 
 // ---------------------------------------------------------------- backend
 
+// The program chooses its window system when it starts (main.cpp Qt's, the
+// tests the scripted one); a window used before that is a fault of the start.
 WindowBackend& Backend() {
-  if (currentBackend == nullptr) currentBackend = new ScriptedBackend();
+  if (currentBackend == nullptr)
+    throw std::logic_error("no window system: the program chooses one when it starts");
   return *currentBackend;
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Failure.h"
+
 namespace platform {
 
 using Color = uint32_t;  // 0xRRGGBB
@@ -489,7 +491,8 @@ void SetFailureEndNotice(std::function<void()> notice);
 void RunGuarded(const std::function<void()>& handler);
 
 struct AppInfo {
-  std::string title = "VELMORA";  // the application title, on message boxes
+  // The application title, on message boxes; set by the program.
+  std::string& title = ApplicationTitle();
 };
 AppInfo& App();
 
@@ -499,7 +502,7 @@ int ScreenHeight();
 inline constexpr int kTwipsPerPixel = 15;
 
 // The backend in use. Qt's is installed by main.cpp, the scripted one by
-// tests; without one, the scripted backend is used.
+// the tests; there is none until one is installed.
 class WindowBackend {
  public:
   virtual ~WindowBackend() = default;
