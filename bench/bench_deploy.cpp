@@ -44,7 +44,7 @@
 #include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "wizard/frmInstaller.h"
 
