@@ -47,10 +47,10 @@
 #include "deploy/ServerNameReplacement.h"
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "wizard/frmInstaller.h"
 

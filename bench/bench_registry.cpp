@@ -14,7 +14,7 @@
 #include <string>
 
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "registration/OdbcDataSources.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/files/FileIO.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "FuzzMachine.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/runtime/Failure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/window/Window.h"
 
 namespace {

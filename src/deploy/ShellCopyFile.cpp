@@ -1,6 +1,6 @@
 #include "deploy/ShellCopyFile.h"
 
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 
 bool ShellCopyFile(const std::string& source, const std::string& destination,
                    std::optional<int32_t> flags, const std::optional<std::string>& progressTitle,

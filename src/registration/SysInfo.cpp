@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/SystemInfo.h"
 
 namespace {
 constexpr UINT kWinDirBufferSize = 150;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/SystemInfo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lister/SetupState.h"
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/SystemInfo.h"
 #include "platform/runtime/Text.h"
 #include "wizard/DestinationFolder.h"
 #include "wizard/frmInstaller.h"

@@ -11,7 +11,7 @@
 #include "deploy/ShellCopyFile.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "support/LockedEntries.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "BrowseFixture.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "BrowseFixture.h"
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 
 namespace {
 

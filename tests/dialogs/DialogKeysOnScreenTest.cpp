@@ -11,7 +11,7 @@
 #include "dialogs/frmBrowseFile.h"
 #include "dialogs/frmGetPassword.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 #include "support/QtWindowSystem.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "support/TestMachine.h"
-#include "platform/files/ComputerName.h"
+#include "platform/machine/ComputerName.h"
 #include "platform/files/FileIO.h"
-#include "platform/files/Machine.h"
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/Machine.h"
+#include "platform/machine/SystemInfo.h"
 #include "platform/registry/Registry.h"
 #include "platform/runtime/Failure.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/files/FileIO.h"
 #include "platform/files/FileSearch.h"
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/ShellCopy.h"

@@ -7,7 +7,7 @@
 
 #include "support/TestMachine.h"
 #include "platform/files/FileIO.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "support/Failures.h"

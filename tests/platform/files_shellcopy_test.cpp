@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/files/FileIO.h"
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/files/TestPoints.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/ForkedChild.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
 #include "support/BoundedWait.h"

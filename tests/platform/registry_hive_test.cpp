@@ -16,7 +16,7 @@
 #include "support/RegistryReadBack.h"
 #include "support/RegistryWriting.h"
 #include "support/TestMachine.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/Registry.h"
 
 using namespace registry_test;

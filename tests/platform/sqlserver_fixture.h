@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"
 #include "support/CatalogueQuery.h"

@@ -9,7 +9,7 @@
 
 #include "platform/window/Window.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/TestMachine.h"
 #include "support/QtWindowSystem.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/TestMachine.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "platform/window/scripted/ScriptedBackend.h"

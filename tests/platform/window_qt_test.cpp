@@ -14,7 +14,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "support/QtWindowSystem.h"
 #include <thread>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "RegistrationFixture.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "registration/OdbcDataSources.h"
 #include "registration/RegistryFailures.h"
 #include "registration/VirtualRoots.h"

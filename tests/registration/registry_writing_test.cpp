@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RegistrationFixture.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "registration/RegistryWriting.h"
 #include "registration/SysInfo.h"
 #include "support/RegistryReadBack.h"

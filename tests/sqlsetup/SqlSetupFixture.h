@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/sqlserver/SQLServer.h"

@@ -1,6 +1,6 @@
 #include "SqlSetupFixture.h"
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "support/QtWindowSystem.h"
 
 // Connected, with the devices AppData (20 MB) and AppLog (5 MB) and a dump

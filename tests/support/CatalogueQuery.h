@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "support/ChildProcess.h"
 
 // The rows of `sql` as sqlite3 prints them ("a|b" per line). Read-only

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/Registry.h"
 #include "support/HostFiles.h"
 #include "support/Sentinel.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/Registry.h"
 
 namespace registry_test {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 
 // Every output of the call: what it returned, and the two fields of the
 // structure it may write. Before the call they hold sentinels, so a field the

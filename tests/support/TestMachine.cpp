@@ -8,7 +8,7 @@
 #include "LockedEntries.h"
 
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "registration/RegistrationState.h"
 
 // A folder of a name no one holds: one left by a test that was killed, or

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/files/Paths.h"
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/SystemInfo.h"
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/HostFiles.h"
 #include "support/TestMachine.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/sqlserver/SQLServer.h"

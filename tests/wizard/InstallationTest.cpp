@@ -13,7 +13,7 @@
 
 #include "WizardTest.h"
 #include "lister/SetupState.h"
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/window/qt/QtBackend.h"
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 #include "support/TestMachine.h"
 #include "wizard/frmInstaller.h"
 #include "support/QtWindowSystem.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/files/Paths.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 
 #include "platform/files/DosAttributes.h"
 #include "platform/files/HostNames.h"
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 
@@ -84,7 +84,7 @@ bool Matches(std::string_view pattern, std::string_view name) {
 
 bool IsDriveRoot(const fs::path& folder) {
   const fs::path normal = fs::absolute(folder).lexically_normal();
-  for (const auto& [letter, root] : platform::Machine::Current().Settings().drives) {
+  for (const auto& [letter, root] : platform::MachinePlace::Current().Settings().drives) {
     fs::path r = fs::absolute(root).lexically_normal();
     if (r == normal || (r / "") == (normal / "")) return true;
   }
@@ -191,7 +191,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
     // The folder, with its backslash, is held to the limit of every path;
     // the pattern behind it names nothing. So a folder is searched when a
     // file in it can be named at all.
-    folder = platform::hostnames::Resolve(platform::Machine::Current().Settings().drives,
+    folder = platform::hostnames::Resolve(platform::MachinePlace::Current().Settings().drives,
                                           path.substr(0, cut));
   } catch (const Failure&) {
     SetLastError(ERROR_PATH_NOT_FOUND);  // unknown drive, relative or too long a path

@@ -109,7 +109,7 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
       continue;
     }
     if (name.find('\0') != std::string::npos) {
-      throw Failure(kInvalidProcedureCall, "VELMORA",
+      throw Failure(kInvalidProcedureCall, ApplicationTitle(),
                     RuntimeErrorDescription(kInvalidProcedureCall) +
                         ": a file name cannot hold the character 0");
     }

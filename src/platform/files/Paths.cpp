@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/files/HostNames.h"
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 
@@ -43,13 +43,13 @@ std::string WithoutTrailingBackslash(std::string folder) {
 }  // namespace
 
 std::filesystem::path HostPath(std::string_view windowsPath) {
-  return hostnames::Resolve(Machine::Current().Settings().drives, windowsPath);
+  return hostnames::Resolve(MachinePlace::Current().Settings().drives, windowsPath);
 }
 
 HostEntry LookUpHostPath(std::string_view windowsPath) {
   hostnames::LastEntry last;
   HostEntry entry;
-  entry.path = hostnames::Resolve(Machine::Current().Settings().drives, windowsPath, &last);
+  entry.path = hostnames::Resolve(MachinePlace::Current().Settings().drives, windowsPath, &last);
   if (last.known && !last.exists) {
     entry.error = ENOENT;
   } else if (last.known && !S_ISLNK(last.st.st_mode)) {
@@ -82,7 +82,7 @@ std::string WindowsPath(const std::filesystem::path& hostPath) {
   char bestLetter = 0;
   int bestDepth = -1;
   std::filesystem::path bestRoot;
-  for (const auto& [letter, root] : Machine::Current().Settings().drives) {
+  for (const auto& [letter, root] : MachinePlace::Current().Settings().drives) {
     std::filesystem::path normalRoot = std::filesystem::absolute(root).lexically_normal();
     int depth = RootDepth(normalRoot, path);
     if (depth > bestDepth) {

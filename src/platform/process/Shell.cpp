@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/files/Paths.h"
 #include "platform/process/CommandLine.h"
 #include "platform/process/ConsoleHost.h"
@@ -126,7 +126,7 @@ double Shell(std::string_view commandLine, WindowStyle /*style*/) {
   const bool batch = IsBatchFile(chosen->program);
 
   std::vector<std::string> argv;
-  if (batch) argv.push_back(InterpreterPath(Machine::Current().Settings().batchInterpreter));
+  if (batch) argv.push_back(InterpreterPath(MachinePlace::Current().Settings().batchInterpreter));
   argv.push_back(program.string());
   for (const std::string& argument : SplitArguments(chosen->rest)) argv.push_back(ToUtf8(argument));
   if (argv[0].empty()) RaiseRuntimeFailure(kInvalidProcedureCall);

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/registry/HiveText.h"
 #include "platform/registry/Registry.h"
 
@@ -99,7 +99,7 @@ std::unique_ptr<RegKey> HiveFile::Load(bool& missing) const {
   if (!in) {
     missing = !std::filesystem::exists(path_);
     if (!missing) IoFailure(path_, "cannot read the hive");
-    return SeedHive(Machine::Current().Settings().windowsDirectory);
+    return SeedHive(MachinePlace::Current().Settings().windowsDirectory);
   }
   missing = false;
   std::ostringstream text;

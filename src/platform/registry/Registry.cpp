@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/registry/HiveModel.h"
 
@@ -54,7 +54,7 @@ HKEY NewHandle(OpenKey key) {
   return reinterpret_cast<HKEY>(handle);
 }
 
-HiveFile Hive() { return HiveFile(Machine::Current().HivePath()); }
+HiveFile Hive() { return HiveFile(MachinePlace::Current().HivePath()); }
 
 LONG Failed(const HiveError& error) {
   std::lock_guard guard(stateMutex);

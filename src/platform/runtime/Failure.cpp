@@ -37,6 +37,11 @@ std::string RuntimeErrorDescription(int32_t number) {
   }
 }
 
+std::string& ApplicationTitle() {
+  static std::string title;
+  return title;
+}
+
 void RaiseRuntimeFailure(int32_t number, const std::string& source) {
   throw Failure(number, source, RuntimeErrorDescription(number));
 }

@@ -49,8 +49,14 @@ class Failure : public std::exception {
 // "Application-defined or object-defined error" for numbers it does not know.
 std::string RuntimeErrorDescription(int32_t number);
 
+// The application's title, which the program sets when it starts: the source
+// of the failures the machine raises on its own, and the title of its message
+// boxes (App().title is this same setting). The machine knows no program.
+std::string& ApplicationTitle();
+
 // Raises the runtime failure `number` with its standard description.
-[[noreturn]] void RaiseRuntimeFailure(int32_t number, const std::string& source = "VELMORA");
+[[noreturn]] void RaiseRuntimeFailure(int32_t number,
+                                      const std::string& source = ApplicationTitle());
 
 // Thrown by EndProgram() on backends that cannot exit the process (the
 // scripted backend of the tests). Deliberately not a std::exception.

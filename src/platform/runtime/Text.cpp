@@ -56,7 +56,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 [[noreturn]] void RaiseBadText(const std::string& why) {
-  throw Failure(kInvalidProcedureCall, "VELMORA",
+  throw Failure(kInvalidProcedureCall, ApplicationTitle(),
                 RuntimeErrorDescription(kInvalidProcedureCall) + ": " + why);
 }
 

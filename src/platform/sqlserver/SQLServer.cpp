@@ -4,8 +4,7 @@
 #include <mutex>
 #include <variant>
 
-#include "platform/files/Machine.h"
-#include "platform/files/SystemInfo.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
 #include "platform/sqlserver/SQLServerSession.h"
@@ -18,12 +17,7 @@ namespace {
 
 constexpr int32_t kDefaultLoginTimeoutSeconds = 5;
 
-std::string ThisMachinesName() {
-  char name[MAX_PATH + 1] = {};
-  DWORD size = sizeof name;
-  if (!GetComputerNameA(name, &size)) return {};
-  return std::string(name, size);
-}
+std::string ThisMachinesName() { return MachinePlace::Current().ComputerName(); }
 
 bool NamesThisServer(const std::string& serverName) {
   return serverName == "." || SameText(serverName, "(local)") ||
@@ -181,7 +175,7 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
                         std::optional<std::string> applicationName,
                         std::optional<std::string> hostName,
                         std::optional<bool> trustedConnection) {
-  if (!NamesThisServer(serverName) || !Machine::Current().Settings().sqlServerRunning) {
+  if (!NamesThisServer(serverName) || !MachinePlace::Current().Settings().sqlServerRunning) {
     RaiseObjectMessage(kSqlServerNotFound, "SQL Server does not exist or access denied.");
   }
   if (trustedConnection.value_or(false)) {

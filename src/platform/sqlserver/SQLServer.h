@@ -1,5 +1,5 @@
 // The machine's SQL Server: the administration objects of an embedded server
-// whose catalogue is the SQLite file Machine::Current().CataloguePath().
+// whose catalogue is the SQLite file MachinePlace::Current().CataloguePath().
 //
 // The objects behave as a SQL Server of the NT 4 era with a case-insensitive
 // sort order does through its administration objects: names of logins,

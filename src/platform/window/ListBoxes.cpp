@@ -7,7 +7,7 @@
 #include <set>
 
 #include "platform/files/FileSearch.h"
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int32_t kDeviceUnavailable = 68;
 
 [[noreturn]] void RaiseDeviceUnavailable() {
-  throw Failure(kDeviceUnavailable, "VELMORA", "Device unavailable");
+  throw Failure(kDeviceUnavailable, ApplicationTitle(), "Device unavailable");
 }
 
 // The drive letter (upper case) that a list entry or a path begins with;
@@ -33,7 +33,7 @@ char DriveLetterOf(std::string_view text) {
 }
 
 const std::filesystem::path* DriveRoot(char letter) {
-  const auto& drives = Machine::Current().Settings().drives;
+  const auto& drives = MachinePlace::Current().Settings().drives;
   auto found = drives.find(letter);
   return found == drives.end() ? nullptr : &found->second;
 }
@@ -105,7 +105,7 @@ std::vector<std::string> Search(const std::string& folder, const std::string& pa
 
 std::vector<std::string> DriveListBox::List() const {
   std::vector<std::string> entries;
-  for (const auto& [letter, root] : Machine::Current().Settings().drives) {
+  for (const auto& [letter, root] : MachinePlace::Current().Settings().drives) {
     entries.push_back(EntryOfDrive(letter, root));
   }
   return entries;

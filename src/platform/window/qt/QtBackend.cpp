@@ -14,7 +14,6 @@
 #include <cstdlib>
 
 #include "platform/window/qt/QtLook.h"
-#include "platform/window/qt/QtProbe.h"
 #include "platform/window/qt/QtWindowBackend.h"
 #include "platform/window/qt/WindowDestroyedWatch.h"
 
@@ -45,16 +44,6 @@ QMessageBox::Icon IconOf(int style) {
     case MB_ICONINFORMATION: return QMessageBox::Information;
   }
   return QMessageBox::NoIcon;
-}
-
-std::string IconName(QMessageBox::Icon icon) {
-  switch (icon) {
-    case QMessageBox::Critical: return "critical";
-    case QMessageBox::Question: return "question";
-    case QMessageBox::Warning: return "warning";
-    case QMessageBox::Information: return "information";
-    default: return "";
-  }
 }
 
 }  // namespace
@@ -171,28 +160,6 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
   box.setDefaultButton(defaultButton);
   if (escape != nullptr) box.setEscapeButton(escape);
 
-  if (messageBoxProbe) {
-    auto probe = messageBoxProbe;
-    QTimer::singleShot(0, &box, [&box, &answers, defaultButton, probe] {
-      ShownMessageBox shown;
-      shown.title = box.windowTitle().toStdString();
-      shown.text = box.text().toStdString();
-      shown.icon = IconName(box.icon());
-      const auto list = box.buttons();
-      // In the order they were added: left to right.
-      std::vector<QAbstractButton*> ordered;
-      for (auto& [button, answer] : answers) ordered.push_back(button);
-      std::sort(ordered.begin(), ordered.end(), [&](QAbstractButton* a, QAbstractButton* b) {
-        return list.indexOf(a) < list.indexOf(b);
-      });
-      for (size_t i = 0; i < ordered.size(); ++i) {
-        shown.buttons.push_back(ordered[i]->text().toStdString());
-        if (ordered[i] == defaultButton) shown.defaultButton = static_cast<int>(i);
-      }
-      int press = probe(shown);
-      if (press >= 0 && press < static_cast<int>(ordered.size())) ordered[static_cast<size_t>(press)]->click();
-    });
-  }
   if (screenLog_) {
     ScreenLog* log = screenLog_.get();
     QTimer::singleShot(0, &box, [&box, &answers, defaultButton, log] {

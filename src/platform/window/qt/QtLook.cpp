@@ -69,4 +69,14 @@ QFont ToQFont(const Font& font) {
   return q;
 }
 
+std::string IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical: return "critical";
+    case QMessageBox::Question: return "question";
+    case QMessageBox::Warning: return "warning";
+    case QMessageBox::Information: return "information";
+    default: return "";
+  }
+}
+
 }  // namespace platform::qt

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMessageBox>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -29,5 +30,9 @@ bool FromQString(const QString& text, std::string& cp1252);
 // with Arial's metrics, "Times New Roman" to a serif, "Courier New" to a
 // fixed-pitch face. Sizes in points at 96 dots an inch.
 QFont ToQFont(const Font& font);
+
+// The name of a message box's icon: "", "critical", "question", "warning",
+// "information".
+std::string IconName(QMessageBox::Icon icon);
 
 }  // namespace platform::qt

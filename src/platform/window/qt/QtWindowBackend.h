@@ -17,8 +17,6 @@ class QMessageBox;
 
 namespace platform::qt {
 
-struct ShownMessageBox;
-
 class QtWindowBackend : public WindowBackend {
  public:
   QtWindowBackend();
@@ -26,9 +24,6 @@ class QtWindowBackend : public WindowBackend {
 
   // The window of a form, created (hidden) on first use.
   FormWindow& WindowOf(Form& form);
-  // Tests: called with every message box once it is up; returns the index of
-  // the button to press.
-  std::function<int(const ShownMessageBox&)> messageBoxProbe;
 
   void FormShown(Form& form, bool modal) override;
   void FormHidden(Form& form) override;

@@ -1,7 +1,7 @@
 // The parts of a new machine that belong to other parts of the machine: the
 // registry hive and the SQL Server's catalogue. Both create themselves when
 // first opened; opening them here makes the folder complete at first use.
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 #include "platform/registry/HiveFile.h"
 #include "platform/sqlserver/SQLServerSession.h"
 

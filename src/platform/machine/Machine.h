@@ -5,21 +5,11 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 
-namespace platform {
+#include "platform/files/MachinePlace.h"
 
-struct MachineSettings {
-  std::string computerName;                      // empty: from the host name
-  std::string windowsDirectory = "C:\\WINNT";
-  std::string sqlDataDirectory = "C:\\MSSQL\\DATA";
-  bool sqlServerRunning = true;
-  std::string batchInterpreter = "/bin/sh";
-  // Drive letter (upper case) -> host folder. C: and Z: are always present
-  // (C: is drive_c/ of the machine folder, Z: is /) unless the ini overrides.
-  std::map<char, std::filesystem::path> drives;
-};
+namespace platform {
 
 class Machine {
  public:
@@ -30,6 +20,11 @@ class Machine {
 
   // Tests: use the machine folder `folder` from now on (created when missing).
   static void UseFolder(const std::filesystem::path& folder);
+
+  // The program: the machine of VELMORA_MACHINE is opened when a room below
+  // first asks for it (MachinePlace::Current()), as a failure to open it is
+  // then shown the way every other failure is.
+  static void OpenOnFirstUse();
 
   const std::filesystem::path& Folder() const { return folder_; }
   const MachineSettings& Settings() const { return settings_; }

@@ -1,4 +1,4 @@
-#include "platform/files/ShellFileOperation.h"
+#include "platform/shellcopy/ShellFileOperation.h"
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -14,7 +14,7 @@
 #include "platform/files/DosAttributes.h"
 #include "platform/files/HostNames.h"
 #include "platform/files/InPlaceWrite.h"
-#include "platform/files/Machine.h"
+#include "platform/files/MachinePlace.h"
 #include "platform/files/TestPoints.h"
 #include "platform/files/UnnamedFile.h"
 #include "platform/runtime/Failure.h"
@@ -251,7 +251,7 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   const std::string from = lpFileOp->pFrom;
   const std::string to = lpFileOp->pTo;
   const bool showErrors = (lpFileOp->fFlags & FOF_NOERRORUI) == 0;
-  const auto& drives = platform::Machine::Current().Settings().drives;
+  const auto& drives = platform::MachinePlace::Current().Settings().drives;
 
   DWORD error = 0;
   fs::path source, destination;

@@ -1,35 +1,19 @@
-#include "platform/files/SystemInfo.h"
+#include "platform/machine/SystemInfo.h"
 
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "platform/files/ComputerName.h"
-#include "platform/files/Machine.h"
-
-namespace {
-
-// machine.ini's name was checked when the machine started; a host name is
-// made into one, so the name always fits the rule.
-std::string ComputerName() {
-  const std::string& configured = platform::Machine::Current().Settings().computerName;
-  if (!configured.empty()) return configured;
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) return "LOCALHOST";
-  return platform::ComputerNameFromHostName(host);
-}
-
-}  // namespace
+#include "platform/machine/Machine.h"
 
 BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
   if (nSize == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::string name = ComputerName();
+  const std::string& name = platform::MachinePlace::Current().ComputerName();
   if (lpBuffer == nullptr || *nSize < name.size() + 1) {
     *nSize = static_cast<DWORD>(name.size() + 1);
     SetLastError(ERROR_BUFFER_OVERFLOW);
@@ -41,7 +25,7 @@ BOOL GetComputerNameA(LPSTR lpBuffer, LPDWORD nSize) {
 }
 
 UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
-  const std::string& folder = platform::Machine::Current().Settings().windowsDirectory;
+  const std::string& folder = platform::MachinePlace::Current().Settings().windowsDirectory;
   if (lpBuffer == nullptr || uSize < folder.size() + 1) return static_cast<UINT>(folder.size() + 1);
   std::memcpy(lpBuffer, folder.c_str(), folder.size() + 1);
   return static_cast<UINT>(folder.size());
@@ -49,7 +33,7 @@ UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
 
 DWORD GetLogicalDrives() {
   DWORD drives = 0;
-  for (const auto& [letter, root] : platform::Machine::Current().Settings().drives) {
+  for (const auto& [letter, root] : platform::MachinePlace::Current().Settings().drives) {
     std::error_code error;
     if (std::filesystem::is_directory(root, error)) drives |= DWORD{1} << (letter - 'A');
   }

@@ -1,4 +1,4 @@
-#include "platform/files/ComputerName.h"
+#include "platform/machine/ComputerName.h"
 
 #include <algorithm>
 

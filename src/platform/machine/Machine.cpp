@@ -1,4 +1,4 @@
-#include "platform/files/Machine.h"
+#include "platform/machine/Machine.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/files/ComputerName.h"
+#include "platform/machine/ComputerName.h"
 #include "platform/files/FileSizeLimit.h"
 #include "platform/files/HostNames.h"
 #include "platform/runtime/Failure.h"
@@ -64,7 +64,7 @@ std::filesystem::path DefaultFolder() {
 }
 
 [[noreturn]] void RaiseMachineFailure(const std::string& hostText) {
-  throw Failure(kPathFileAccessError, "VELMORA", hostnames::AnsiName(hostText));
+  throw Failure(kPathFileAccessError, ApplicationTitle(), hostnames::AnsiName(hostText));
 }
 
 // Makes `folder` and its missing parents with `mode`, less what the umask
@@ -228,10 +228,23 @@ Machine::Machine(std::filesystem::path folder) : folder_(std::move(folder)) {
   }
 }
 
+// The rooms below read the machine from its place; machine.ini's name was
+// checked when it was read, and a host name is made into one, so the name
+// always fits the rule.
+static void Publish(const Machine& machine) {
+  std::string name = machine.Settings().computerName;
+  if (name.empty()) {
+    char host[256] = {};
+    name = ::gethostname(host, sizeof host - 1) == 0 ? ComputerNameFromHostName(host) : "LOCALHOST";
+  }
+  MachinePlace::Open(MachinePlace(machine.Folder(), machine.Settings(), name));
+}
+
 Machine& Machine::Current() {
   std::unique_ptr<Machine>& current = CurrentSlot();
   if (!current) {
     current = std::make_unique<Machine>(DefaultFolder());
+    Publish(*current);
     CompleteMachineState();
   }
   return *current;
@@ -239,7 +252,12 @@ Machine& Machine::Current() {
 
 void Machine::UseFolder(const std::filesystem::path& folder) {
   CurrentSlot() = std::make_unique<Machine>(folder);
+  Publish(*CurrentSlot());
   CompleteMachineState();
+}
+
+void Machine::OpenOnFirstUse() {
+  MachinePlace::SetOpener([] { Machine::Current(); });
 }
 
 }  // namespace platform

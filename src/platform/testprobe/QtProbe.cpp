@@ -1,10 +1,12 @@
-#include "platform/window/qt/QtProbe.h"
+#include "platform/testprobe/QtProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -54,8 +56,48 @@ void PressKey(Form& form, int key, const QString& text = {},
 
 }  // namespace
 
+namespace {
+
+// Sees every message box as it is shown and, once it is up, hands it to the
+// function the test gave while the backend it gave it for is in use. The
+// backend knows nothing of it: the probe watches the application's events.
+class MessageBoxWatch : public QObject {
+ public:
+  std::function<int(const ShownMessageBox&)> choose;
+  const QtWindowBackend* backend = nullptr;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::Show || !choose ||
+        CurrentQtBackend() != backend)
+      return false;
+    QTimer::singleShot(0, box, [box, probe = choose] {
+      ShownMessageBox shown;
+      shown.title = box->windowTitle().toStdString();
+      shown.text = box->text().toStdString();
+      shown.icon = IconName(box->icon());
+      const QList<QAbstractButton*> buttons = box->buttons();  // left to right
+      for (int i = 0; i < buttons.size(); ++i) {
+        shown.buttons.push_back(buttons[i]->text().toStdString());
+        if (buttons[i] == static_cast<QAbstractButton*>(box->defaultButton())) shown.defaultButton = i;
+      }
+      const int press = probe(shown);
+      if (press >= 0 && press < buttons.size()) buttons[press]->click();
+    });
+    return false;
+  }
+};
+
+}  // namespace
+
 void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose) {
-  Qt().messageBoxProbe = std::move(choose);
+  static MessageBoxWatch* watch = [] {
+    auto* made = new MessageBoxWatch();  // lives as long as the application
+    qApp->installEventFilter(made);
+    return made;
+  }();
+  watch->backend = &Qt();
+  watch->choose = std::move(choose);
 }
 
 void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
