@@ -409,23 +409,30 @@ class RealProgram : public testing::TestWithParam<Road> {
     return text == "{start folder}" ? OnDriveZ(folder_) : text;
   }
 
-  // Waits, bounded, until the control shows the text (all of it, or its start).
+  // Waits, bounded, until the control shows the text (all of it, or its
+  // start) and the program waits for input with it shown: a click or key
+  // sent while a long action still runs its passes of pending events would
+  // be taken by one of them, and the wizard drops those on its buttons.
   bool WaitToSee(const Act& act) {
     std::string expected = Expected(act.text);
+    bool shown = false;
     for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       if (!Look()) return false;
       const LoggedWindow* window = nullptr;
       const LoggedControl* control = nullptr;
+      shown = false;
       if (FindControl(act.target, window, control)) {
-        bool match =
+        shown =
             act.what == Do::See ? control->text == expected : control->text.starts_with(expected);
-        if (match) return true;
+        if (shown && seen_.idle) return true;
       }
       int code = 0;
       if (program_->Ended(code)) break;
     }
-    ADD_FAILURE() << act.target << " never showed \"" << expected << "\"; the screen:\n"
+    ADD_FAILURE() << act.target << (shown ? " showed \"" : " never showed \"") << expected
+                  << (shown ? "\" but the program never waited for input" : "\"")
+                  << "; the screen:\n"
                   << (Screen() ? Describe(*Screen()) : "(nothing)");
     return false;
   }

@@ -48,6 +48,7 @@ ScreenLogRecords ReadScreenLog(const std::filesystem::path& file) {
   for (const std::string& line : Split(bytes, '\n')) {
     std::vector<std::string> f = Fields(line);
     const std::string& kind = f[0];
+    records.idle = kind == "idle";
     if (kind == "box" && f.size() == 6) {
       records.boxes.push_back({f[1], f[2], f[3], Split(f[4], '|'), std::stoi(f[5]), ""});
     } else if (kind == "answered" && f.size() == 3) {

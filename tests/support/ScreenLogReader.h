@@ -1,6 +1,6 @@
 // Reads the screen log that the program's Qt backend writes when
-// VELMORA_SCREEN_LOG names a file: the message boxes shown, in order, and
-// every state of the visible windows.
+// VELMORA_SCREEN_LOG names a file: the message boxes shown, in order, every
+// state of the visible windows, and whether the program waits for input.
 #pragma once
 
 #include <filesystem>
@@ -36,6 +36,10 @@ struct LoggedScreen {
 struct ScreenLogRecords {
   std::vector<LoggedBox> boxes;
   std::vector<LoggedScreen> screens;
+  // The last record says the program waits for input, with the last screen
+  // and box as they stand: a click or key sent now is not taken by a long
+  // action's pass of pending events.
+  bool idle = false;
 };
 
 // What the file holds so far; a record still being written is left out.

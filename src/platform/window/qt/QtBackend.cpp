@@ -162,6 +162,7 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
 
   if (screenLog_) {
     ScreenLog* log = screenLog_.get();
+    log->MessageBoxComing();
     QTimer::singleShot(0, &box, [&box, &answers, defaultButton, log] {
       QStringList captions;
       int defaultIndex = -1;
@@ -202,7 +203,9 @@ bool QtWindowBackend::MessageBoxWindowDestroyed(unsigned long long nativeId) {
 
 void QtWindowBackend::DoEvents() {
   if (!pacer_.Due()) return;
+  if (screenLog_) screenLog_->PassStarted();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (screenLog_) screenLog_->PassEnded();
   pacer_.Passed();
 }
 

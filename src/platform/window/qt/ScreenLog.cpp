@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 
@@ -44,10 +45,21 @@ std::unique_ptr<ScreenLog> ScreenLog::FromEnvironment() {
   if (path == nullptr || *path == '\0') return nullptr;
   int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<ScreenLog>(new ScreenLog(fd));
+  std::unique_ptr<ScreenLog> log(new ScreenLog(fd));
+  // The thread's dispatcher runs every loop the program waits in: the main
+  // one and those of modal windows and boxes.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    ScreenLog* raw = log.get();
+    log->aboutToBlock_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                          [raw] { raw->LoopAboutToWait(); });
+  }
+  return log;
 }
 
-ScreenLog::~ScreenLog() { ::close(fd_); }
+ScreenLog::~ScreenLog() {
+  QObject::disconnect(aboutToBlock_);
+  ::close(fd_);
+}
 
 void ScreenLog::Write(const std::string& record) {
   // One write per record: a reader polling the file never sees half of one
@@ -58,15 +70,29 @@ void ScreenLog::Write(const std::string& record) {
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
+  idleWritten_ = record == "idle\n";
+}
+
+void ScreenLog::LoopAboutToWait() {
+  // The loop also says so when posted events are still to run; among them
+  // may be a record's writing, which must come before "idle".
+  if (passes_ > 0 || pending_ || boxComing_ || idleWritten_) return;
+  // A modal window or box takes keys only once the window manager has given
+  // it the focus; its activation wakes the loop again.
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && !modal->isActiveWindow()) return;
+  Write("idle\n");
 }
 
 void ScreenLog::MessageBoxUp(const QString& title, const QString& text, const QString& icon,
                              const QStringList& buttons, int defaultButton) {
+  boxComing_ = false;
   Write("box\t" + Field(title) + "\t" + Field(text) + "\t" + Field(icon) + "\t" +
         Field(buttons.join('|')) + "\t" + std::to_string(defaultButton) + "\n");
 }
 
 void ScreenLog::MessageBoxAnswered(const QString& title, const QString& button) {
+  boxComing_ = false;
   Write("answered\t" + Field(title) + "\t" + Field(button) + "\n");
 }
 
