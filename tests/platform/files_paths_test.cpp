@@ -61,7 +61,9 @@ TEST(FilesPaths, BadPathsFailClearly) {
       {"\\x", kPathNotFound},          {"C:x", kPathNotFound},
       {"\\\\server\\share", kPathNotFound}, {std::string("C:\\a\0b", 6), kInvalidProcedureCall},
   };
-  for (const auto& [path, number] : table) EXPECT_EQ(FailureNumber([&] { HostPath(path); }), number) << path;
+  // Bindings are captured by name: clang 14 cannot capture them otherwise.
+  for (const auto& [path, number] : table)
+    EXPECT_EQ(FailureNumber([&path = path] { HostPath(path); }), number) << path;
 }
 
 TEST(FilesPaths, WindowsPathTakesTheDriveWithTheLongestRoot) {

@@ -19,7 +19,8 @@ TEST_P(SqlServerNameTest, ConnectsOnlyToThisMachine) {
     server.Connect(name, "sa", "");
     EXPECT_TRUE(server.Connected());
   } else {
-    const auto failure = FailureOf([&] { server.Connect(name, "sa", ""); });
+    // The binding is captured by name: clang 14 cannot capture it otherwise.
+    const auto failure = FailureOf([&, name = name] { server.Connect(name, "sa", ""); });
     EXPECT_EQ(platform::kSqlServerNotFound, failure.Number());
     EXPECT_EQ("SQL Server administration objects", failure.Source());
     EXPECT_FALSE(server.Connected());

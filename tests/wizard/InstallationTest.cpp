@@ -200,7 +200,9 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
   };
   for (const auto& [statusText, message] : messageAfterStatus) {
     const auto& captions = ui.Captions();
-    auto at = std::find_if(captions.begin(), captions.end(), [&](const auto& c) {
+    // The binding is captured by name: clang 14 cannot capture it otherwise.
+    auto at = std::find_if(captions.begin(), captions.end(),
+                           [&statusText = statusText](const auto& c) {
       return c.control == "Label8" && c.text == statusText;
     });
     at = std::find_if(at, captions.end(), [](const auto& c) { return c.control == "Label1"; });
