@@ -136,8 +136,9 @@ constexpr int16_t kConnectRetryStep = 7;
 
 // Clicks on Next or Back that arrive while a step is running (they reach the
 // event pump of a status update) are dropped: acting on them later would
-// skip a page the user has not read yet, such as the stop-IIS notice after a
-// double click on Next.
+// skip a page the user has not read yet. (The second press of a double click
+// is no click at all: the window system takes it as a double click, which no
+// button of the wizard answers.)
 void frmInstaller::NextBtn_Click() {
   if (stepRunning_) return;
   // On the page after a failed connection Next asks for the password before

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/sqlserver/PasswordHash.h"
-#include "sqlserver_fixture.h"
+#include "SQLServerFixture.h"
 
 using platform::SQLServer;
 

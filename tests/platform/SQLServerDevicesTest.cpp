@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sqlserver/TestPoints.h"
-#include "sqlserver_fixture.h"
+#include "SQLServerFixture.h"
 #include "support/ForkedChild.h"
 
 using platform::Device;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sqlserver/TestPoints.h"
-#include "sqlserver_fixture.h"
+#include "SQLServerFixture.h"
 
 using platform::Device;
 
