@@ -21,13 +21,17 @@ class RegistryApi : public ::testing::Test {
   TestMachine machine_;
 };
 
-std::vector<std::string> SubkeyNames(HKEY key) {
+// The names an enumeration gives, index by index, each checked against a
+// sentinel-filled buffer: its size is the length of the name, and nothing is
+// written past its NUL.
+template <class Enumerate>
+std::vector<std::string> EnumeratedNames(HKEY key, Enumerate enumerate) {
   std::vector<std::string> names;
   for (DWORD i = 0;; ++i) {
     char name[256];
     FillWithSentinel(name, sizeof name);
     DWORD size = sizeof name;
-    LONG r = RegEnumKeyExA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+    LONG r = enumerate(key, i, name, &size);
     if (r == ERROR_NO_MORE_ITEMS) break;
     EXPECT_EQ(r, ERROR_SUCCESS);
     if (r != ERROR_SUCCESS) break;
@@ -38,21 +42,16 @@ std::vector<std::string> SubkeyNames(HKEY key) {
   return names;
 }
 
+std::vector<std::string> SubkeyNames(HKEY key) {
+  return EnumeratedNames(key, [](HKEY k, DWORD i, char* name, DWORD* size) {
+    return RegEnumKeyExA(k, i, name, size, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
 std::vector<std::string> ValueNames(HKEY key) {
-  std::vector<std::string> names;
-  for (DWORD i = 0;; ++i) {
-    char name[256];
-    FillWithSentinel(name, sizeof name);
-    DWORD size = sizeof name;
-    LONG r = RegEnumValueA(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
-    if (r == ERROR_NO_MORE_ITEMS) break;
-    EXPECT_EQ(r, ERROR_SUCCESS);
-    if (r != ERROR_SUCCESS) break;
-    EXPECT_EQ(size, std::strlen(name));
-    EXPECT_TRUE(SentinelFrom(name, size + 1, sizeof name)) << "past the NUL of " << name;
-    names.emplace_back(name);
-  }
-  return names;
+  return EnumeratedNames(key, [](HKEY k, DWORD i, char* name, DWORD* size) {
+    return RegEnumValueA(k, i, name, size, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 // "SOFTWARE\k\k...": a key `levels` levels below HKEY_LOCAL_MACHINE.
