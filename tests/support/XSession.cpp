@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -51,8 +54,15 @@ XSession::XSession() {
   }
   display_ = ":" + number;
 
-  windowManager_ =
-      std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, Environment());
+  // What openbox says goes to a file of its own, read back when it fails.
+  char log[] = "/tmp/velmora-openbox-XXXXXX";
+  const int logFd = ::mkstemp(log);
+  if (logFd >= 0) {
+    ::close(logFd);
+    windowManagerLog_ = log;
+  }
+  windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
+                                                  Environment(), "", windowManagerLog_);
   // The window manager is up once it has named its check window on the root.
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (true) {
@@ -62,9 +72,18 @@ XSession::XSession() {
     int code = 0;
     if (!windowManager_->Started() || windowManager_->Ended(code) ||
         std::chrono::steady_clock::now() >= deadline) {
-      problem_ = "openbox did not start";
+      std::ifstream said(windowManagerLog_);
+      problem_ = "openbox did not start on " + display_ + " (exit code " + std::to_string(code) +
+                 "; xprop printed \"" + property + "\"; openbox printed \"" +
+                 std::string(std::istreambuf_iterator<char>(said), {}) + "\")";
       return;
     }
     std::this_thread::sleep_for(50ms);
   }
+}
+
+XSession::~XSession() {
+  windowManager_.reset();
+  server_.reset();
+  if (!windowManagerLog_.empty()) ::unlink(windowManagerLog_.c_str());
 }

@@ -19,6 +19,7 @@ class XSession {
   static constexpr std::chrono::seconds kPatience{120};
 
   XSession();
+  ~XSession();
   // Empty when the display and its window manager are up; else what failed.
   const std::string& Problem() const { return problem_; }
   // The environment a program needs to open its windows here.
@@ -28,5 +29,6 @@ class XSession {
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::string display_;
+  std::string windowManagerLog_;
   std::string problem_;
 };
