@@ -9,6 +9,7 @@
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
+#include "platform/shellcopy/CopiesAhead.h"
 #include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/window/Window.h"
 
@@ -53,6 +54,17 @@ bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
     // it refuses a file it cannot copy, so its files are not lost unseen.
     ListFilesRecursive(root, [&](const std::string& folder) { copy(folder.substr(rootLength)); });
   }
+  // The shell is told the copies to come, in the order they will be asked
+  // for, and writes the next ones while it is asked for one.
+  std::vector<platform::CopiesAhead::Copy> toCome;
+  toCome.reserve(SetupState.colFoundFiles.size());
+  for (const std::string& found : SetupState.colFoundFiles) {
+    const std::string relative = found.substr(rootLength);
+    if (destinationInSource.Holds(relative)) continue;
+    toCome.push_back({SetupState.sSourceFolder + "\\" + relative,
+                      SetupState.sDestFolder + "\\" + relative});
+  }
+  platform::CopiesAhead copiesAhead(std::move(toCome));
   // By index and by copy: window events run inside the loop.
   for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i)
     copy(SetupState.colFoundFiles[i].substr(rootLength));

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <unordered_set>
 
@@ -72,7 +73,9 @@ bool CloseReportsErrors(const std::filesystem::path& folder) {
 void SweepDeadTemporaries(const std::filesystem::path& folder) {
   // A run's own files are locked, so sweeping again would find nothing new
   // but what other runs died leaving meanwhile; once per folder is enough.
+  static std::mutex sweeping;
   static std::unordered_set<std::string> swept;
+  std::lock_guard lock(sweeping);
   if (!swept.insert(folder.string()).second) return;
   RemoveDeadTemporaries(folder);
 }

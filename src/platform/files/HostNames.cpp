@@ -70,6 +70,31 @@ std::filesystem::path FindEntry(const std::filesystem::path& folder, std::string
   return MatchInFolder(folder, cp1252Name, std::move(exact));
 }
 
+std::optional<std::filesystem::path> AsWritten(const std::map<char, std::filesystem::path>& drives,
+                                               std::string_view windowsPath) {
+  if (windowsPath.size() >= MAX_PATH || windowsPath.size() < 3 || windowsPath[1] != ':' ||
+      !IsSeparator(windowsPath[2]))
+    return std::nullopt;
+  auto drive = drives.find(UCase(windowsPath.substr(0, 1))[0]);
+  if (drive == drives.end()) return std::nullopt;
+  std::string host = drive->second.string();
+  size_t i = 2;
+  while (i < windowsPath.size()) {
+    while (i < windowsPath.size() && IsSeparator(windowsPath[i])) ++i;
+    size_t end = i;
+    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
+    const std::string_view name = windowsPath.substr(i, end - i);
+    if (name == "." || name == ".." || name.find('\0') != std::string_view::npos)
+      return std::nullopt;
+    if (!name.empty()) {
+      if (host.empty() || host.back() != '/') host += '/';
+      host += ToUtf8(name);
+    }
+    i = end;
+  }
+  return std::filesystem::path(std::move(host));
+}
+
 std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drives,
                               std::string_view windowsPath, LastEntry* last, LastName lastName) {
   LastEntry ignored;

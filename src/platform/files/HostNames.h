@@ -42,6 +42,12 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
                               std::string_view windowsPath, LastEntry* last = nullptr,
                               LastName lastName = LastName::kMostlyExists);
 
+// The host path `windowsPath` names when every name in it is the host's as
+// written: no look at the disk, so any thread may ask. Nothing for a path
+// that Resolve would refuse, or that climbs with "." or "..".
+std::optional<std::filesystem::path> AsWritten(const std::map<char, std::filesystem::path>& drives,
+                                               std::string_view windowsPath);
+
 // The entry of `folder` whose name equals `cp1252Name` without regard to
 // case: the exact name when it exists, else the first entry that matches,
 // else the name as given.

@@ -4,10 +4,13 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/files/BesideTemporary.h"
 
@@ -56,28 +59,62 @@ const FolderWays& WaysOf(const std::filesystem::path& folder) {
 
 }  // namespace
 
-UnnamedFile::UnnamedFile(const std::filesystem::path& folder, mode_t mode) {
+UnnamedFilePlan PlanUnnamedFile(const std::filesystem::path& folder, mode_t mode) {
   // A write into a folder removes what dead runs left there, whichever way
   // it writes: a run again after a kill may write only new files.
   SweepDeadTemporaries(folder);
+  static std::mutex learning;
+  std::lock_guard lock(learning);
   const FolderWays& ways = WaysOf(folder);
-  closeReportsErrors_ = ways.closeReportsErrors;
+  UnnamedFilePlan plan{folder};
+  plan.closeReportsErrors = ways.closeReportsErrors;
   // Only permission bits: the kernel may drop a set-group-ID bit at creation.
-  modeKept_ = (mode & ~mode_t{0777}) == 0 && ways.umask >= 0 &&
-              (mode & static_cast<mode_t>(ways.umask)) == 0 && !ways.defaultAcl;
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, modeKept_ ? mode : 0600);
+  plan.modeKept = (mode & ~mode_t{0777}) == 0 && ways.umask >= 0 &&
+                  (mode & static_cast<mode_t>(ways.umask)) == 0 && !ways.defaultAcl;
+  plan.mode = plan.modeKept ? mode : 0600;
+  return plan;
+}
+
+UnnamedFile::UnnamedFile(const UnnamedFilePlan& plan)
+    : modeKept_(plan.modeKept), closeReportsErrors_(plan.closeReportsErrors) {
+  fd_ = ::open(plan.folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, plan.mode);
 }
 
 UnnamedFile::~UnnamedFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      modeKept_(other.modeKept_),
+      closeReportsErrors_(other.closeReportsErrors_) {}
+
+UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    modeKept_ = other.modeKept_;
+    closeReportsErrors_ = other.closeReportsErrors_;
+  }
+  return *this;
+}
+
 bool UnnamedFile::Name(const std::filesystem::path& target) {
   if (closeReportsErrors_ && !CloseKeepingTheFile(fd_)) return false;
-  // Linking the descriptor itself (AT_EMPTY_PATH) asks for a capability
-  // the program lacks; its name under /proc needs none.
+  // Linking the descriptor itself (AT_EMPTY_PATH) spares the kernel the walk
+  // through /proc, but asks for a capability the program mostly lacks: the
+  // kernel then answers ENOENT, as for a missing folder, and the name under
+  // /proc, which needs none, tells the two apart once.
+  static std::atomic<bool> emptyPathRefused{false};
+  if (!emptyPathRefused.load(std::memory_order_relaxed)) {
+    if (::linkat(fd_, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != ENOENT) return false;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
-  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    return false;
+  emptyPathRefused.store(true, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace platform::temporaries

@@ -11,16 +11,31 @@
 
 namespace platform::temporaries {
 
+// How a new unnamed file is made in a folder. Planning sweeps the folder of
+// dead runs' temporary files, as for a BesideFile, and learns what the folder
+// does to new files: it keeps state of its own, so it is done on one thread;
+// the file may then be made on any.
+struct UnnamedFilePlan {
+  std::filesystem::path folder;
+  mode_t mode = 0600;  // the permission bits the file is made with
+  bool modeKept = false;
+  bool closeReportsErrors = true;
+};
+// Made with the permission bits `mode` where the umask and the folder keep
+// them all (see ModeKept()), else readable and writable by its owner alone.
+UnnamedFilePlan PlanUnnamedFile(const std::filesystem::path& folder, mode_t mode = 0600);
+
 class UnnamedFile {
  public:
-  // A new file without a name in `folder`, which is first swept of dead
-  // runs' temporary files as for a BesideFile; check Made(). When it cannot be
-  // made (the file system makes no such files, the folder is missing or
-  // takes no new entry) errno tells why. Made with the permission bits
-  // `mode` where the umask and the folder keep them all (see ModeKept()),
-  // else readable and writable by its owner alone.
-  explicit UnnamedFile(const std::filesystem::path& folder, mode_t mode = 0600);
+  // A new file without a name in the folder; check Made(). When it cannot
+  // be made (the file system makes no such files, the folder is missing or
+  // takes no new entry) errno tells why.
+  explicit UnnamedFile(const UnnamedFilePlan& plan);
+  explicit UnnamedFile(const std::filesystem::path& folder, mode_t mode = 0600)
+      : UnnamedFile(PlanUnnamedFile(folder, mode)) {}
   ~UnnamedFile();  // frees the file unless it was given a name
+  UnnamedFile(UnnamedFile&& other) noexcept;
+  UnnamedFile& operator=(UnnamedFile&& other) noexcept;
   UnnamedFile(const UnnamedFile&) = delete;
   UnnamedFile& operator=(const UnnamedFile&) = delete;
 

@@ -1,7 +1,6 @@
 #include "platform/shellcopy/ShellFileOperation.h"
 
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +17,16 @@
 #include "platform/files/TestPoints.h"
 #include "platform/files/UnnamedFile.h"
 #include "platform/runtime/Failure.h"
+#include "platform/shellcopy/CopiesAhead.h"
+#include "platform/shellcopy/CopyContents.h"
 #include "platform/window/Window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::hostnames::LastEntry;
+using platform::shellcopy::CopyRange;
+using platform::shellcopy::WriteNewCopy;
 
 DWORD Win32ErrorOf(int error) {
   switch (error) {
@@ -44,55 +47,6 @@ std::string ShellErrorText(DWORD error) {
     case DE_SAMEFILE: return "The source and destination file names are the same.";
     default: return "Access is denied.";
   }
-}
-
-// Copies the bytes with the kernel's copy calls: copy_file_range where the
-// file systems allow it, else sendfile, else plain reads and writes.
-bool CopyBytes(int from, int to, off_t length) {
-  off_t left = length;
-  bool rangeWorks = true;
-  bool sendfileWorks = true;
-  while (left > 0) {
-    const size_t chunk = static_cast<size_t>(std::min<off_t>(left, 1 << 30));
-    ssize_t n = -1;
-    if (rangeWorks) {
-      n = ::copy_file_range(from, nullptr, to, nullptr, chunk, 0);
-      if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-        rangeWorks = false;
-        continue;
-      }
-    } else if (sendfileWorks) {
-      n = ::sendfile(to, from, nullptr, chunk);
-      if (n < 0 && (errno == EINVAL || errno == ENOSYS)) {
-        sendfileWorks = false;
-        continue;
-      }
-    } else {
-      char buffer[65536];
-      n = ::read(from, buffer, std::min(sizeof buffer, chunk));
-      if (n > 0) {
-        ssize_t written = 0;
-        while (written < n) {
-          ssize_t w = ::write(to, buffer + written, static_cast<size_t>(n - written));
-          if (w < 0 && errno != EINTR) return false;
-          if (w > 0) written += w;
-        }
-      }
-    }
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;  // the source became shorter while it was copied
-    left -= n;
-  }
-  return true;
-}
-
-// Copies `length` bytes at `offset` of `from` to the same offset of `to`.
-bool CopyRange(int from, int to, off_t offset, off_t length) {
-  return ::lseek(from, offset, SEEK_SET) == offset && ::lseek(to, offset, SEEK_SET) == offset &&
-         CopyBytes(from, to, length);
 }
 
 // A folder that takes no new entry while the destination in it is
@@ -131,20 +85,6 @@ DWORD CopyInPlace(int from, const struct stat& sourceStat, const fs::path& desti
   return copied ? 0 : Win32ErrorOf(copyErrno);
 }
 
-// Writes the bytes of `from` into the new file `to`, then the source's mode
-// (unless `to` was made with it), times and attributes, through the open
-// files. False with errno set.
-bool WriteNewCopy(int from, const struct stat& sourceStat, int to, bool modeKept = false) {
-  if (!CopyBytes(from, to, sourceStat.st_size)) return false;
-  const uint32_t attributes = platform::dosattrib::Read(from);
-  const timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-  if ((!modeKept && ::fchmod(to, sourceStat.st_mode & 07777) != 0) || ::futimens(to, times) != 0)
-    return false;
-  // The new file has no attributes of its own: only set bits are written.
-  if (attributes != 0) platform::dosattrib::Write(to, attributes);
-  return true;
-}
-
 // A destination known missing in an existing folder is written as an
 // unnamed file and given its name once whole: nothing to lock, rename or
 // sweep after a kill. Nothing when this way cannot make the copy (the file
@@ -169,7 +109,8 @@ std::optional<DWORD> CopyUnnamed(int from, const struct stat& sourceStat,
 // What resolving the two paths learnt of them spares a look of its own: a
 // regular file (no link) needs no second look, nor a name known missing.
 DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path destination,
-                  const LastEntry& destinationEntry) {
+                  const LastEntry& destinationEntry,
+                  std::optional<platform::copiesahead::Written> writtenAhead) {
   struct stat sourceStat;
   if (sourceEntry.known && sourceEntry.exists && S_ISREG(sourceEntry.st.st_mode)) {
     sourceStat = sourceEntry.st;
@@ -198,6 +139,15 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
       destStat.st_ino == sourceStat.st_ino)
     return DE_SAMEFILE;
 
+  // A copy written ahead of a source unchanged since needs only its name.
+  if (writtenAhead && destinationEntry.known && !destinationEntry.exists &&
+      platform::copiesahead::StillFits(*writtenAhead, sourceStat, destination.parent_path())) {
+    platform::testpoints::ReachedCopyWritten();
+    if (writtenAhead->file.Name(destination)) return 0;
+  }
+  writtenAhead.reset();
+  platform::copiesahead::FreeAhead();
+
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
   if (destinationEntry.known && !destinationEntry.exists) {
@@ -219,6 +169,7 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
       ::close(from);
       return ERROR_PATH_NOT_FOUND;
     }
+    platform::copiesahead::FoldersMade();
     temporary.emplace(folder);
   }
   if (!temporary->Made()) {
@@ -251,6 +202,8 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   const std::string from = lpFileOp->pFrom;
   const std::string to = lpFileOp->pTo;
   const bool showErrors = (lpFileOp->fFlags & FOF_NOERRORUI) == 0;
+  std::optional<platform::copiesahead::Written> writtenAhead =
+      platform::copiesahead::Take(from, to);
   const auto& drives = platform::MachinePlace::Current().Settings().drives;
 
   DWORD error = 0;
@@ -279,7 +232,9 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
     }
   }
 
-  if (error == 0) error = CopyOneFile(source, sourceEntry, destination, destinationEntry);
+  if (error == 0)
+    error =
+        CopyOneFile(source, sourceEntry, destination, destinationEntry, std::move(writtenAhead));
   if (error != 0 && showErrors) {
     std::string name = from;
     size_t cut = name.find_last_of("\\/");
