@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,12 +36,21 @@ std::string ReadDisplayNumber(int fd) {
 }  // namespace
 
 XSession::XSession() {
+  // A display that does not come up is started anew, a few times: what went
+  // wrong is written to the test's output either way, so that it can be read.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    problem_ = Start();
+    if (problem_.empty()) return;
+    std::fprintf(stderr, "XSession, attempt %d: %s\n", attempt, problem_.c_str());
+    windowManager_.reset();
+    server_.reset();
+  }
+}
+
+std::string XSession::Start() {
   // Xvfb is given the write end of a pipe (inherited: no close-on-exec).
   int fds[2];
-  if (::pipe(fds) != 0) {
-    problem_ = "no pipe";
-    return;
-  }
+  if (::pipe(fds) != 0) return "no pipe";
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   server_ = std::make_unique<ChildProcess>(
       std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
@@ -48,19 +58,19 @@ XSession::XSession() {
   ::close(fds[1]);
   std::string number = server_->Started() ? ReadDisplayNumber(fds[0]) : "";
   ::close(fds[0]);
-  if (number.empty()) {
-    problem_ = "Xvfb did not start";
-    return;
-  }
+  if (number.empty()) return "Xvfb did not start";
   display_ = ":" + number;
 
   // What openbox says goes to a file of its own, read back when it fails.
-  char log[] = "/tmp/velmora-openbox-XXXXXX";
-  const int logFd = ::mkstemp(log);
-  if (logFd >= 0) {
-    ::close(logFd);
-    windowManagerLog_ = log;
+  if (windowManagerLog_.empty()) {
+    char log[] = "/tmp/velmora-openbox-XXXXXX";
+    const int logFd = ::mkstemp(log);
+    if (logFd >= 0) {
+      ::close(logFd);
+      windowManagerLog_ = log;
+    }
   }
+  std::ofstream(windowManagerLog_, std::ios::trunc).close();  // one attempt's words
   windowManager_ = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"},
                                                   Environment(), "", windowManagerLog_);
   // The window manager is up once it has named its check window on the root.
@@ -68,15 +78,14 @@ XSession::XSession() {
   while (true) {
     std::string property =
         OutputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, Environment(), kPatience);
-    if (property.find("window id") != std::string::npos) return;
+    if (property.find("window id") != std::string::npos) return "";
     int code = 0;
     if (!windowManager_->Started() || windowManager_->Ended(code) ||
         std::chrono::steady_clock::now() >= deadline) {
       std::ifstream said(windowManagerLog_);
-      problem_ = "openbox did not start on " + display_ + " (exit code " + std::to_string(code) +
-                 "; xprop printed \"" + property + "\"; openbox printed \"" +
-                 std::string(std::istreambuf_iterator<char>(said), {}) + "\")";
-      return;
+      return "openbox did not start on " + display_ + " (exit code " + std::to_string(code) +
+             "; xprop printed \"" + property + "\"; openbox printed \"" +
+             std::string(std::istreambuf_iterator<char>(said), {}) + "\")";
     }
     std::this_thread::sleep_for(50ms);
   }

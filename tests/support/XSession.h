@@ -26,6 +26,8 @@ class XSession {
   std::map<std::string, std::string> Environment() const { return {{"DISPLAY", display_}}; }
 
  private:
+  std::string Start();  // empty when the display and its window manager are up
+
   std::unique_ptr<ChildProcess> server_;
   std::unique_ptr<ChildProcess> windowManager_;
   std::string display_;
