@@ -152,25 +152,28 @@ void CopiesAhead::Work::Write() {
 }
 
 // Writes the copy the shell would write as a new unnamed file: a regular
-// source, a destination missing in a folder that exists.
+// source, a destination missing in a folder that exists. The folder is
+// looked at first: what the plan learns of a folder is kept for the next
+// files, and of a folder not made yet it would learn nothing true.
 void CopiesAhead::Work::WriteJob(Job& job) {
   Job::State outcome = Job::State::kNotWritten;
   std::optional<copiesahead::Written> written;
   struct stat st;
   const std::filesystem::path folder = job.destination.parent_path();
   if (::lstat(job.destination.c_str(), &st) != 0 && errno == ENOENT) {
-    const int from = ::open(job.source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (from >= 0 && ::fstat(from, &st) == 0 && S_ISREG(st.st_mode)) {
-      temporaries::UnnamedFile file(temporaries::PlanUnnamedFile(folder, st.st_mode & 07777));
-      if (!file.Made() && errno == ENOENT) {
-        outcome = Job::State::kFolderMissing;
-      } else if (file.Made() &&
-                 shellcopy::WriteNewCopy(from, st, file.Descriptor(), file.ModeKept())) {
-        written = copiesahead::Written{std::move(file), st, folder};
-        outcome = Job::State::kWritten;
+    if (::stat(folder.c_str(), &st) != 0) {
+      if (errno == ENOENT) outcome = Job::State::kFolderMissing;
+    } else if (S_ISDIR(st.st_mode)) {
+      const int from = ::open(job.source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (from >= 0 && ::fstat(from, &st) == 0 && S_ISREG(st.st_mode)) {
+        temporaries::UnnamedFile file(temporaries::PlanUnnamedFile(folder, st.st_mode & 07777));
+        if (file.Made() && shellcopy::WriteNewCopy(from, st, file.Descriptor(), file.ModeKept())) {
+          written = copiesahead::Written{std::move(file), st, folder};
+          outcome = Job::State::kWritten;
+        }
       }
+      if (from >= 0) ::close(from);
     }
-    if (from >= 0) ::close(from);
   }
   std::lock_guard lock(mutex_);
   job.size = written ? st.st_size : 0;
