@@ -15,6 +15,21 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The names of a Windows path after its drive, in order, without the empty
+// ones that doubled separators make.
+std::vector<std::string_view> NamesOf(std::string_view windowsPath) {
+  std::vector<std::string_view> names;
+  size_t i = 2;
+  while (i < windowsPath.size()) {
+    while (i < windowsPath.size() && IsSeparator(windowsPath[i])) ++i;
+    size_t end = i;
+    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
+    if (end > i) names.push_back(windowsPath.substr(i, end - i));
+    i = end;
+  }
+  return names;
+}
+
 bool Exists(const std::filesystem::path& p, struct stat* found = nullptr) {
   struct stat st;
   return ::lstat(p.c_str(), found != nullptr ? found : &st) == 0;
@@ -78,19 +93,11 @@ std::optional<std::filesystem::path> AsWritten(const std::map<char, std::filesys
   auto drive = drives.find(UCase(windowsPath.substr(0, 1))[0]);
   if (drive == drives.end()) return std::nullopt;
   std::string host = drive->second.string();
-  size_t i = 2;
-  while (i < windowsPath.size()) {
-    while (i < windowsPath.size() && IsSeparator(windowsPath[i])) ++i;
-    size_t end = i;
-    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
-    const std::string_view name = windowsPath.substr(i, end - i);
+  for (std::string_view name : NamesOf(windowsPath)) {
     if (name == "." || name == ".." || name.find('\0') != std::string_view::npos)
       return std::nullopt;
-    if (!name.empty()) {
-      if (host.empty() || host.back() != '/') host += '/';
-      host += ToUtf8(name);
-    }
-    i = end;
+    if (host.empty() || host.back() != '/') host += '/';
+    host += ToUtf8(name);
   }
   return std::filesystem::path(std::move(host));
 }
@@ -110,21 +117,11 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   auto drive = drives.find(letter);
   if (drive == drives.end()) RaiseRuntimeFailure(kPathNotFound);
 
-  std::vector<std::string> names;
-  size_t i = 2;
-  while (i < windowsPath.size()) {
-    while (i < windowsPath.size() && IsSeparator(windowsPath[i])) ++i;
-    size_t end = i;
-    while (end < windowsPath.size() && !IsSeparator(windowsPath[end])) ++end;
-    if (end > i) names.emplace_back(windowsPath.substr(i, end - i));
-    i = end;
-  }
-
   // "." and ".." are taken as written, never through a link, as on
   // Windows, so they are settled before any name is looked up.
   std::vector<std::string> kept;     // Windows-1252
   std::vector<std::string> keptUtf8;
-  for (const std::string& name : names) {
+  for (std::string_view name : NamesOf(windowsPath)) {
     if (name == ".") continue;
     if (name == "..") {
       if (!kept.empty()) {  // never above the drive's root, as on Windows
@@ -133,13 +130,13 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
       }
       continue;
     }
-    if (name.find('\0') != std::string::npos) {
+    if (name.find('\0') != std::string_view::npos) {
       throw Failure(kInvalidProcedureCall, ApplicationTitle(),
                     RuntimeErrorDescription(kInvalidProcedureCall) +
                         ": a file name cannot hold the character 0");
     }
     keptUtf8.push_back(ToUtf8(name));
-    kept.push_back(name);
+    kept.emplace_back(name);
   }
 
   // A path that exists as written is its own resolution, every folder on
