@@ -6,8 +6,10 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/files/FileIO.h"
@@ -111,6 +113,29 @@ TEST(FilesWholeFile, WriteReplacesTheFileWholeAndLeavesNothingBeside) {
 
   EXPECT_EQ(FailureNumber([] { WriteWholeFile("C:\\NoFolder\\x.txt", "x"); }), kPathNotFound);
   EXPECT_EQ(FailureNumber([] { WriteWholeFile("C:\\WINNT", "x"); }), kPathFileAccessError);
+}
+
+// The files that rewrites replaced are let go of on another thread: soon
+// none is still held by the process, so their room comes back.
+TEST(FilesWholeFile, NoReplacedFileStaysHeld) {
+  TestMachine machine;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 100; ++i) WriteWholeFile("C:\\f" + std::to_string(i) + ".htm", "page");
+  }
+  auto heldReplaced = [&] {
+    int held = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.starts_with(machine.DriveC().string()) && target.ends_with(" (deleted)")) ++held;
+    }
+    return held;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (heldReplaced() > 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(heldReplaced(), 0);
+  EXPECT_EQ(ReadWholeFile("C:\\f99.htm"), "page");
 }
 
 TEST(FilesWholeFile, AReadOnlyFileIsNeitherWrittenNorDeleted) {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/files/ReplacedFiles.h"
+
 namespace platform::temporaries {
 namespace {
 
@@ -141,7 +143,12 @@ bool CloseKeepingTheFile(int& fd) {
 
 bool BesideFile::PutInPlaceOf(const std::filesystem::path& target) {
   if (closeReportsErrors_ && !CloseKeepingTheFile(fd_)) return false;
-  if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+  const int replaced = replacedfiles::Hold(target);
+  if (::rename(path_.c_str(), target.c_str()) != 0) {
+    if (replaced >= 0) ::close(replaced);
+    return false;
+  }
+  replacedfiles::LetGo(replaced);
   placed_ = true;
   return true;
 }
