@@ -6,25 +6,31 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace platform::replacedfiles {
 namespace {
 
 constexpr size_t kMostWaiting = 32;
-constexpr int kLettingThreads = 2;  // the disk takes discards side by side
+constexpr int kClosingThreads = 2;  // the disk takes discards side by side
 
 // Threads that close the holds handed to them, oldest first. They live as
 // long as the process: a hold still waiting when it ends is closed by the
-// kernel, and the file freed then.
-class Letting {
+// kernel, and the file freed then. Where no thread can be started, a hold
+// is closed at once, as if there were no hold.
+class Closers {
  public:
-  static Letting& Instance() {
-    static Letting* letting = new Letting;  // never destroyed: threads outlive main
-    return *letting;
+  static Closers& Instance() {
+    static Closers* closers = new Closers;  // never destroyed: its threads outlive main
+    return *closers;
   }
 
   void Add(int held) {
+    if (threads_ == 0) {
+      ::close(held);
+      return;
+    }
     std::unique_lock lock(mutex_);
     roomFreed_.wait(lock, [&] { return waiting_.size() < kMostWaiting; });
     waiting_.push_back(held);
@@ -32,8 +38,15 @@ class Letting {
   }
 
  private:
-  Letting() {
-    for (int i = 0; i < kLettingThreads; ++i) std::thread([this] { Run(); }).detach();
+  Closers() {
+    for (int i = 0; i < kClosingThreads; ++i) {
+      try {
+        std::thread([this] { Run(); }).detach();
+      } catch (const std::system_error&) {
+        break;
+      }
+      ++threads_;
+    }
   }
 
   void Run() {
@@ -50,6 +63,7 @@ class Letting {
     }
   }
 
+  int threads_ = 0;  // set before any hold is added, never changed after
   std::mutex mutex_;
   std::condition_variable added_;
   std::condition_variable roomFreed_;
@@ -64,7 +78,7 @@ int Hold(const std::filesystem::path& target) {
 
 void LetGo(int held) {
   if (held < 0) return;
-  Letting::Instance().Add(held);
+  Closers::Instance().Add(held);
 }
 
 }  // namespace platform::replacedfiles
