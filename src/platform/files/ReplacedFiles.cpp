@@ -13,21 +13,20 @@ namespace platform::replacedfiles {
 namespace {
 
 constexpr size_t kMostWaiting = 32;
-constexpr int kClosingThreads = 2;  // the disk takes discards side by side
 
-// Threads that close the holds handed to them, oldest first. They live as
-// long as the process: a hold still waiting when it ends is closed by the
-// kernel, and the file freed then. Where no thread can be started, a hold
-// is closed at once, as if there were no hold.
-class Closers {
+// A thread that closes the holds handed to it, oldest first (a second one
+// gained nothing). It lives as long as the process: a hold still waiting
+// when it ends is closed by the kernel, and the file freed then. Where the
+// thread cannot be started, a hold is closed at once, as if there were none.
+class Closer {
  public:
-  static Closers& Instance() {
-    static Closers* closers = new Closers;  // never destroyed: its threads outlive main
-    return *closers;
+  static Closer& Instance() {
+    static Closer* closer = new Closer;  // never destroyed: its thread outlives main
+    return *closer;
   }
 
   void Add(int held) {
-    if (threads_ == 0) {
+    if (!running_) {
       ::close(held);
       return;
     }
@@ -38,14 +37,12 @@ class Closers {
   }
 
  private:
-  Closers() {
-    for (int i = 0; i < kClosingThreads; ++i) {
-      try {
-        std::thread([this] { Run(); }).detach();
-      } catch (const std::system_error&) {
-        break;
-      }
-      ++threads_;
+  Closer() {
+    try {
+      std::thread([this] { Run(); }).detach();
+      running_ = true;
+    } catch (const std::system_error&) {
+      // no thread: holds are closed by Add
     }
   }
 
@@ -63,7 +60,7 @@ class Closers {
     }
   }
 
-  int threads_ = 0;  // set before any hold is added, never changed after
+  bool running_ = false;  // set before any hold is added, never changed after
   std::mutex mutex_;
   std::condition_variable added_;
   std::condition_variable roomFreed_;
@@ -78,7 +75,7 @@ int Hold(const std::filesystem::path& target) {
 
 void LetGo(int held) {
   if (held < 0) return;
-  Closers::Instance().Add(held);
+  Closer::Instance().Add(held);
 }
 
 }  // namespace platform::replacedfiles
