@@ -15,9 +15,9 @@ namespace platform::replacedfiles {
 // freeing to the rename.
 int Hold(const std::filesystem::path& target);
 
-// Lets go of a hold from Hold on a thread of its own. At most a few dozen holds
-// wait at once: beyond that the caller waits for the oldest to be let go,
-// so the room that replaced files keep stays small.
+// Lets go of a hold from Hold on a thread of its own. At most a few dozen
+// holds wait at once: beyond that the caller waits for the oldest to be let
+// go, so the room that replaced files keep stays small.
 void LetGo(int held);
 
 }  // namespace platform::replacedfiles
