@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "platform/files/FileIO.h"
+#include "platform/files/ReplacedFiles.h"
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
 #include "support/TestMachine.h"
@@ -136,6 +138,30 @@ TEST(FilesWholeFile, NoReplacedFileStaysHeld) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(heldReplaced(), 0);
   EXPECT_EQ(ReadWholeFile("C:\\f99.htm"), "page");
+}
+
+// A larger file is freed by the rename itself, so a disk nearly full gets
+// its room back at once; a link is held as the link, which the rename replaces.
+TEST(FilesWholeFile, OnlyAReplacedFileOfAtMostAMegabyteIsHeld) {
+  TestMachine machine;
+  const std::filesystem::path drive = machine.DriveC();
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    bool held;
+  } kCases[] = {{"empty", 0, true}, {"megabyte", 1 << 20, true}, {"larger", (1 << 20) + 1, false}};
+  for (const auto& c : kCases) {
+    PutHostFile(drive / c.name, "");
+    std::filesystem::resize_file(drive / c.name, c.size);
+    const int held = replacedfiles::Hold(drive / c.name);
+    EXPECT_EQ(held >= 0, c.held) << c.name;
+    if (held >= 0) ::close(held);
+  }
+  std::filesystem::create_symlink(drive / "larger", drive / "link");
+  const int link = replacedfiles::Hold(drive / "link");
+  EXPECT_GE(link, 0);
+  if (link >= 0) ::close(link);
+  EXPECT_EQ(replacedfiles::Hold(drive / "missing"), -1);
 }
 
 TEST(FilesWholeFile, AReadOnlyFileIsNeitherWrittenNorDeleted) {

@@ -1,6 +1,7 @@
 #include "platform/files/ReplacedFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -13,6 +14,9 @@ namespace platform::replacedfiles {
 namespace {
 
 constexpr size_t kMostWaiting = 32;
+// A larger file is freed by the rename, as without holds: its room comes
+// back at once, and freeing it costs little beside writing it.
+constexpr off_t kLargestHeld = off_t{1} << 20;
 
 // A thread that closes the holds handed to it, oldest first (a second one
 // gained nothing). It lives as long as the process: a hold still waiting
@@ -70,7 +74,13 @@ class Closer {
 }  // namespace
 
 int Hold(const std::filesystem::path& target) {
-  return ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const int held = ::open(target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (held >= 0 && (::fstat(held, &st) != 0 || st.st_size > kLargestHeld)) {
+    ::close(held);
+    return -1;
+  }
+  return held;
 }
 
 void LetGo(int held) {

@@ -11,13 +11,13 @@
 namespace platform::replacedfiles {
 
 // A hold on what `target` names now (the name itself when it is a link);
-// -1 when nothing is there or it cannot be held, which only leaves the
-// freeing to the rename.
+// -1 when nothing is there, it cannot be held or it is larger than 1 MB,
+// which only leaves the freeing to the rename.
 int Hold(const std::filesystem::path& target);
 
 // Lets go of a hold from Hold on a thread of its own. At most a few dozen
 // holds wait at once: beyond that the caller waits for the oldest to be let
-// go, so the room that replaced files keep stays small.
+// go, so the room that replaced files keep stays small (32 MB at the most).
 void LetGo(int held);
 
 }  // namespace platform::replacedfiles
