@@ -357,6 +357,20 @@ class RealProgram : public testing::TestWithParam<Road> {
     return false;
   }
 
+  // Waits until the window manager, too, holds the window `id` for the one
+  // with the focus: it closes the window it holds so at Alt+F4, and a key
+  // sent while it has not yet taken in the focus given is lost (seen once
+  // on a loaded machine: the exit question never came).
+  bool WindowManagerFocuses(const std::string& id) {
+    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+      std::string active = Xdotool({"getactivewindow"});
+      if (active.substr(0, active.find('\n')) == id) return true;
+    }
+    ADD_FAILURE() << "the window manager never took window " << id << " for the active one";
+    return false;
+  }
+
   // The program's visible X window with this caption, waited for.
   std::string WindowTitled(const std::string& caption) {
     for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
@@ -565,8 +579,12 @@ class RealProgram : public testing::TestWithParam<Road> {
       case Do::See:
       case Do::SeeStart:
         return WaitToSee(act);
-      case Do::Close:  // the window manager's key for it
-        return Perform({Do::Key, act.target, "alt+F4", ""});
+      case Do::Close: {  // the window manager's key for it
+        std::string id = FormWindow(act.target);
+        if (id.empty()) return false;
+        return XdotoolDoes({"windowfocus", "--sync", id}) && WindowManagerFocuses(id) &&
+               XdotoolDoes({"key", "alt+F4"});
+      }
       case Do::Destroy: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;
