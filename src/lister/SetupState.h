@@ -14,6 +14,7 @@ struct SetupStateData {
   std::string sSQLPassword;         // never shown, logged or stored
   std::string sSQLDataDir;          // folder of MASTER.DAT (step 8)
   std::vector<std::string> colFoundFiles;  // filled by the lister, emptied by each deploying step
+  unsigned failuresShown = 0;              // a bit per FailureShown kind (FailuresShown.h)
 };
 
 // The one setup state of the process. Tests reset it with
