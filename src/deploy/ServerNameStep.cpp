@@ -27,7 +27,11 @@ bool StepServerName(const platform::TextBox& descriptionFile, platform::Label& c
   caption.SetCaption("Replacing Server Name in all installed files\r");
   status.UpdateStatus(
       "Renaming machine name to " + SetupState.sMachineName + " in all installed files", 0);
-  ListFilesRecursive(SetupState.sDestFolder + "\\");
+  // The files this run installed, in the order step 7 copied them, and no
+  // other: a destination such as C:\ or the kit's own folder holds files
+  // that are not setup's to change.
+  for (const std::string& relative : SetupState.colInstalledFiles)
+    AddFoundFile(SetupState.sDestFolder + "\\" + relative);
 
   // By index and by copy: window events run inside the loop.
   for (size_t i = 0; i < SetupState.colFoundFiles.size(); ++i) {

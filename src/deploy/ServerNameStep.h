@@ -5,7 +5,8 @@
 #include "lister/StatusLine.h"
 #include "platform/window/Window.h"
 
-// Walks SetupState.sDestFolder, telling what it does in `caption` and on
+// Walks the files that step 7 installed (SetupState.colInstalledFiles, below
+// SetupState.sDestFolder), telling what it does in `caption` and on
 // `status`; the placeholder is read from the description file that
 // `descriptionFile` names as each file is rewritten. True when done.
 bool StepServerName(const platform::TextBox& descriptionFile, platform::Label& caption,

@@ -5,6 +5,13 @@
 bool ShellCopyFile(const std::string& source, const std::string& destination,
                    std::optional<int32_t> flags, const std::optional<std::string>& progressTitle,
                    std::optional<HWND> ownerWindow) {
+  return ShellCopyFileResult(source, destination, flags, progressTitle, ownerWindow).returned == 0;
+}
+
+ShellCopyResult ShellCopyFileResult(const std::string& source, const std::string& destination,
+                                    std::optional<int32_t> flags,
+                                    const std::optional<std::string>& progressTitle,
+                                    std::optional<HWND> ownerWindow) {
   // The shell takes lists of paths, each list ended by a second NUL.
   std::string from = source;
   from.push_back('\0');
@@ -20,5 +27,8 @@ bool ShellCopyFile(const std::string& source, const std::string& destination,
   operation.fAnyOperationsAborted = FALSE;
   operation.hNameMappings = nullptr;
   operation.lpszProgressTitle = progressTitle ? progressTitle->c_str() : nullptr;
-  return SHFileOperationA(&operation) == 0;
+  ShellCopyResult result;
+  result.returned = SHFileOperationA(&operation);
+  result.anyOperationsAborted = operation.fAnyOperationsAborted != FALSE;
+  return result;
 }

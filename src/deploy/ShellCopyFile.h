@@ -19,3 +19,15 @@ bool ShellCopyFile(const std::string& source, const std::string& destination,
                    std::optional<int32_t> flags = std::nullopt,
                    const std::optional<std::string>& progressTitle = std::nullopt,
                    std::optional<HWND> ownerWindow = std::nullopt);
+
+// What the shell gave back for one copy.
+struct ShellCopyResult {
+  int returned = 0;                   // 0 for a copy made, else the shell's error
+  bool anyOperationsAborted = false;  // the user stopped the copying (Cancel)
+};
+
+// The same copy as ShellCopyFile, telling a failure from a stop.
+ShellCopyResult ShellCopyFileResult(const std::string& source, const std::string& destination,
+                                    std::optional<int32_t> flags = std::nullopt,
+                                    const std::optional<std::string>& progressTitle = std::nullopt,
+                                    std::optional<HWND> ownerWindow = std::nullopt);

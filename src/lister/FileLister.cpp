@@ -12,7 +12,8 @@ namespace {
 
 // One level of the walk. False when the folder's search could not start; a
 // folder searched but holding no match (an empty drive root) is not that.
-bool ListFolder(std::string_view folder, const UnsearchedFolder& unsearched) {
+bool ListFolder(std::string_view folder, const UnsearchedFolder& unsearched,
+                const LinkFollowed& followed) {
   // Copied before anything in FindRec changes: `folder` may be FindRec.sEntryPath.
   const std::string base = AddBackslash(folder);
   const std::string pattern = base + "*.*";
@@ -24,10 +25,13 @@ bool ListFolder(std::string_view folder, const UnsearchedFolder& unsearched) {
       FindRec.sEntryName =
           TrimNul(std::string_view(FindRec.FindData.cFileName, sizeof FindRec.FindData.cFileName));
       FindRec.sEntryPath = base + FindRec.sEntryName;
-      if (FindRec.FindData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if ((FindRec.FindData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && followed &&
+          !followed(FindRec.sEntryPath)) {
+        // Left out, whatever it leads to.
+      } else if (FindRec.FindData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         platform::DoEvents();
         // The nested level does not touch sEntryPath when its search fails.
-        if (!ListFolder(FindRec.sEntryPath, unsearched) && unsearched)
+        if (!ListFolder(FindRec.sEntryPath, unsearched, followed) && unsearched)
           unsearched(FindRec.sEntryPath);
       } else {
         AddFoundFile(FindRec.sEntryPath);
@@ -43,7 +47,8 @@ bool ListFolder(std::string_view folder, const UnsearchedFolder& unsearched) {
 }  // namespace
 
 const std::vector<std::string>& ListFilesRecursive(std::string_view folder,
-                                                   const UnsearchedFolder& unsearched) {
-  ListFolder(folder, unsearched);
+                                                   const UnsearchedFolder& unsearched,
+                                                   const LinkFollowed& followed) {
+  ListFolder(folder, unsearched, followed);
   return FindRec.colListedFiles;
 }

@@ -28,14 +28,22 @@ extern FindState FindRec;
 // a path too long): nothing below it is listed.
 using UnsearchedFolder = std::function<void(const std::string& folder)>;
 
+// Asked with the full path of each link (a file or folder entry marked
+// FILE_ATTRIBUTE_REPARSE_POINT) met below the walked folder, before it is
+// listed or entered: false leaves it out of the walk, and nothing below it
+// is looked at.
+using LinkFollowed = std::function<bool(const std::string& link)>;
+
 // Appends every file below `folder` (with or without a trailing backslash),
 // at any depth, in pre-order, passing over every entry whose name begins
 // with a dot and everything below such a folder. A folder that cannot be
 // searched contributes nothing; the lister itself reports nothing, but tells
 // `unsearched`, when given, of each such folder below `folder` as it meets
-// it. Not re-entrant.
+// it. Links are followed unless `followed`, when given, says no. Not
+// re-entrant.
 const std::vector<std::string>& ListFilesRecursive(std::string_view folder,
-                                                   const UnsearchedFolder& unsearched = {});
+                                                   const UnsearchedFolder& unsearched = {},
+                                                   const LinkFollowed& followed = {});
 
 // The one routine that appends to SetupState.colFoundFiles.
 void AddFoundFile(const std::string& path);

@@ -14,6 +14,10 @@ struct SetupStateData {
   std::string sSQLPassword;         // never shown, logged or stored
   std::string sSQLDataDir;          // folder of MASTER.DAT (step 8)
   std::vector<std::string> colFoundFiles;  // filled by the lister, emptied by each deploying step
+  // The files step 7 installed (copied without failure), by their path below
+  // the source folder, in the order copied: step 13 rewrites these and no
+  // other file of the destination.
+  std::vector<std::string> colInstalledFiles;
   unsigned failuresShown = 0;              // a bit per FailureShown kind (FailuresShown.h)
 };
 

@@ -3,6 +3,9 @@
 #include "deploy/ServerNameStep.h"
 #include "wizard/frmInstaller.h"
 
-bool frmInstaller::StepFileCopy1() { return ::StepFileCopy1(DescriptionFile, *this, *this); }
+// Cancel in a copy's error box asks what Exit asks.
+bool frmInstaller::StepFileCopy1() {
+  return ::StepFileCopy1(DescriptionFile, *this, *this, [this] { ExitBtn_Click(); });
+}
 
 bool frmInstaller::StepServerName() { return ::StepServerName(DescriptionFile, Label1, *this); }

@@ -1,5 +1,6 @@
 #include "DeployTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,13 @@ void DeployTest::Write(const std::string& relative, const std::string& bytes) {
   const fs::path host = Host(relative);
   fs::create_directories(host.parent_path());
   std::ofstream(host, std::ios::binary) << bytes;
+}
+
+void DeployTest::WriteInstalled(const std::string& relative, const std::string& bytes) {
+  Write("VELMORA/" + relative, bytes);
+  std::string windows = relative;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  SetupState.colInstalledFiles.push_back(windows);
 }
 
 std::string DeployTest::Read(const std::string& relative) const {

@@ -24,6 +24,10 @@ class DeployTest : public ::testing::Test {
   void UseDescription(const std::string& bytes);
   // `relative` is a host-style path under drive C:, such as "Kit/Site/a.htm".
   void Write(const std::string& relative, const std::string& bytes);
+  // Writes a file below the destination C:\VELMORA as step 7 installs it,
+  // and records it among the files installed (`relative` host-style, below
+  // the destination, such as "Sub/a.htm").
+  void WriteInstalled(const std::string& relative, const std::string& bytes);
   std::string Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   std::filesystem::path Host(const std::string& relative) const;

@@ -9,6 +9,7 @@
 
 #include "DeployTestSupport.h"
 #include "deploy/ShellCopyFile.h"
+#include "lister/FailuresShown.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
 #include "platform/shellcopy/ShellFileOperation.h"
@@ -250,3 +251,145 @@ TEST_F(FileCopyTest, ShellCopyPassesOnlyTheKeptFlags) {
   EXPECT_EQ(Read("dest.txt"), "new");
   EXPECT_EQ(MessageBoxTexts(*backend_).size(), 2u);
 }
+
+// A link in the source tree, to a file or to a folder, is followed while
+// what it leads to lies inside the program's folder (C:\Kit). One that
+// leads out of it is refused with the shell's box, once, and nothing it
+// leads to is looked at: a kit cannot install the host's files.
+TEST_F(FileCopyTest, ALinkLeadingOutOfTheProgramsFolderIsRefusedOnceAndTheRestInstalls) {
+  namespace fs = std::filesystem;
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/inside.htm", "inside");
+  Write("Kit/Shared/common.htm", "shared");
+  Write("Outside/secret.txt", "host");
+  Write("Outside/Deeper/more.txt", "host");
+  fs::create_directory_symlink(Host("Outside"), Host("Kit/Site/Host"));
+  fs::create_symlink(Host("Outside/secret.txt"), Host("Kit/Site/secret.txt"));
+  fs::create_directory_symlink("../Shared", Host("Kit/Site/Shared"));
+  fs::create_symlink("inside.htm", Host("Kit/Site/alias.htm"));
+  SetupState.sDestFolder = "C:\\VELMORA";
+
+  MarkStatus();
+  EXPECT_TRUE(form_->StepFileCopy1());
+
+  std::vector<std::string> installed;
+  for (const auto& entry : fs::recursive_directory_iterator(Host("VELMORA")))
+    if (entry.is_regular_file())
+      installed.push_back(entry.path().lexically_relative(Host("VELMORA")).string());
+  EXPECT_EQ(Sorted(installed), Sorted({"inside.htm", "alias.htm", "Shared/common.htm"}));
+  EXPECT_EQ(Read("VELMORA/alias.htm"), "inside");
+  EXPECT_EQ(Sorted(StatusTexts()),
+            Sorted({"Copying inside.htm", "Copying alias.htm", "Copying Shared\\common.htm"}));
+  EXPECT_EQ(Sorted(MessageBoxTexts(*backend_)),
+            Sorted({"Cannot copy Host: Access is denied.",
+                    "Cannot copy secret.txt: Access is denied."}));
+  EXPECT_EQ(Sorted(SetupState.colInstalledFiles),
+            Sorted({"inside.htm", "alias.htm", "Shared\\common.htm"}));
+  EXPECT_EQ(FailuresShown(), std::vector<FailureShown>{FailureShown::kCopy});
+}
+
+// Cancel in a copy's error box asks what Exit asks: No goes on copying,
+// Yes ends setup there. The failed copies are failures shown either way.
+struct CancelCase {
+  const char* name;
+  int exitAnswer;
+  std::vector<std::string> boxes;
+  bool ended;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+
+class CopyCancelTest : public DeployTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CopyCancelTest, CancelInTheShellsBoxAsksWhetherToExitSetup) {
+  const CancelCase& c = GetParam();
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  // Two files whose copies fail (names the code page cannot hold), in
+  // folders of their own so that they come in this order.
+  Write("Kit/Site/A/\xE6\x97\xA5\xE6\x9C\xAC.htm", "fails");
+  Write("Kit/Site/A/B/\xE8\xB3\x87\xE6\x96\x99.htm", "fails");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  backend_->QueueAnswer(platform::IDCANCEL);
+  backend_->QueueAnswer(c.exitAnswer);
+
+  bool ended = false;
+  try {
+    form_->StepFileCopy1();
+  } catch (const platform::ProgramEnd&) {
+    ended = true;
+  }
+
+  EXPECT_EQ(ended, c.ended);
+  EXPECT_EQ(MessageBoxTexts(*backend_), c.boxes);
+  EXPECT_EQ(backend_->MessageBoxes().front().buttons, platform::MB_OKCANCEL | platform::MB_ICONERROR);
+  EXPECT_EQ(FailuresShown(), std::vector<FailureShown>{FailureShown::kCopy});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CopyCancelTest,
+    ::testing::Values(
+        CancelCase{"NoGoesOnCopying",
+                   platform::IDNO,
+                   {"Cannot copy ??.htm: The system cannot find the file specified.",
+                    "Do you want to exit setup?",
+                    "Cannot copy ??.htm: The system cannot find the file specified."},
+                   false},
+        CancelCase{"YesEndsSetup",
+                   platform::IDYES,
+                   {"Cannot copy ??.htm: The system cannot find the file specified.",
+                    "Do you want to exit setup?"},
+                   true}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+
+// A destination folder that cannot be made or written gets one box, with
+// the true reason, and the copy stops there: a box per file would keep the
+// user pressing Enter for as long as the tree is large.
+struct RefusedDestinationCase {
+  const char* name;
+  const char* destination;
+  const char* locked;  // a folder that takes no new entry, or null
+  const char* reason;
+};
+
+void PrintTo(const RefusedDestinationCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedDestinationTest : public DeployTest,
+                               public ::testing::WithParamInterface<RefusedDestinationCase> {};
+
+TEST_P(RefusedDestinationTest, GetsOneBoxAndTheCopyStops) {
+  const RefusedDestinationCase& c = GetParam();
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  for (const char* folder : {"", "Sub/", "Sub/Deeper/"})
+    for (int i = 0; i < 10; ++i)
+      Write(std::string("Kit/Site/") + folder + "page" + std::to_string(i) + ".htm", "page");
+  Write("afile", "a file, not a folder");
+  if (c.locked != nullptr) {
+    std::filesystem::create_directories(Host(c.locked));
+    if (!LockFolder(Host(c.locked), true)) GTEST_SKIP() << "cannot lock a folder";
+  }
+  SetupState.sDestFolder = c.destination;
+
+  MarkStatus();
+  const bool done = form_->StepFileCopy1();
+  if (c.locked != nullptr) LockFolder(Host(c.locked), false);
+
+  EXPECT_TRUE(done);
+  ASSERT_EQ(backend_->MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend_->MessageBoxes()[0].title, "Error Copying File");
+  const std::string text = backend_->MessageBoxes()[0].text;
+  EXPECT_EQ(text.substr(text.find(": ") + 2), c.reason);
+  EXPECT_EQ(StatusTexts().size(), 1u);
+  EXPECT_TRUE(SetupState.colInstalledFiles.empty());
+  EXPECT_EQ(FailuresShown(), std::vector<FailureShown>{FailureShown::kCopy});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, RefusedDestinationTest,
+    ::testing::Values(
+        RefusedDestinationCase{"BelowAFile", "C:\\AFILE\\SORN", nullptr,
+                               "The system cannot find the path specified."},
+        RefusedDestinationCase{"BelowAFolderThatTakesNoNewEntry", "C:\\LOCKED\\SORN", "Locked",
+                               "Access is denied."},
+        RefusedDestinationCase{"AFolderThatTakesNoNewEntry", "C:\\LOCKED", "Locked",
+                               "Access is denied."}),
+    [](const ::testing::TestParamInfo<RefusedDestinationCase>& info) { return info.param.name; });

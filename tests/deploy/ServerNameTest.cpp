@@ -29,11 +29,6 @@ uint32_t DosBits(const std::string& windowsPath) {
   return platform::GetFileAttributes(windowsPath) & kDosBits;
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> texts) {
-  std::sort(texts.begin(), texts.end());
-  return texts;
-}
-
 }  // namespace
 
 TEST(ReplaceAllText, ReplacesLeftToRightAndNeverRereadsAReplacement) {
@@ -76,20 +71,18 @@ TEST_F(ServerNameTest, RewritesTheSevenKindsAndClearsAccessFiles) {
                            "lf only\nend %%SERVERNAME%%";
   const std::vector<std::string> rewritten = {"a.htm", "B.HTM", "c.htx", "d.idx", "e.idc",
                                               "f.Bat", "g.alx", "h.asx", "Sub/deep.htm"};
-  for (const std::string& name : rewritten) Write("VELMORA/" + name, page);
+  for (const std::string& name : rewritten) WriteInstalled(name, page);
   const std::vector<std::string> untouched = {"page.html", "page.asp", "readme.txt"};
-  for (const std::string& name : untouched) Write("VELMORA/" + name, page);
-  Write("VELMORA/.dot.htm", page);
-  Write("VELMORA/.hidden/x.htm", page);
-  Write("VELMORA/empty.htm", "");
-  Write("VELMORA/plain.idc", "Datasource: Sorn\r\n");
+  for (const std::string& name : untouched) WriteInstalled(name, page);
+  WriteInstalled("empty.htm", "");
+  WriteInstalled("plain.idc", "Datasource: Sorn\r\n");
   platform::SetFileAttributes("C:\\VELMORA\\plain.idc", FILE_ATTRIBUTE_READONLY |
                                                             FILE_ATTRIBUTE_HIDDEN |
                                                             FILE_ATTRIBUTE_SYSTEM);
-  Write("VELMORA/Db/Sorn.mdb", "%%SERVERNAME%% stays");
+  WriteInstalled("Db/Sorn.mdb", "%%SERVERNAME%% stays");
   platform::SetFileAttributes("C:\\VELMORA\\Db\\Sorn.mdb",
                               FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-  Write("VELMORA/Db/Sorn.LDB", "lock");
+  WriteInstalled("Db/Sorn.LDB", "lock");
   platform::SetFileAttributes("C:\\VELMORA\\Db\\Sorn.LDB", FILE_ATTRIBUTE_HIDDEN);
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
@@ -101,8 +94,6 @@ TEST_F(ServerNameTest, RewritesTheSevenKindsAndClearsAccessFiles) {
                                "lf only\nend WEBSRV1";
   for (const std::string& name : rewritten) EXPECT_EQ(Read("VELMORA/" + name), expected) << name;
   for (const std::string& name : untouched) EXPECT_EQ(Read("VELMORA/" + name), page) << name;
-  EXPECT_EQ(Read("VELMORA/.dot.htm"), page);
-  EXPECT_EQ(Read("VELMORA/.hidden/x.htm"), page);
   EXPECT_EQ(Read("VELMORA/empty.htm"), "");
   EXPECT_EQ(Read("VELMORA/plain.idc"), "Datasource: Sorn\r\n");
   EXPECT_EQ(DosBits("C:\\VELMORA\\plain.idc"), 0u);
@@ -124,7 +115,8 @@ TEST_F(ServerNameTest, RewritesTheSevenKindsAndClearsAccessFiles) {
     std::replace(name.begin(), name.end(), '/', '\\');
     name = "Searching C:\\VELMORA\\" + name;
   }
-  EXPECT_EQ(Sorted(std::vector<std::string>(status.begin() + 1, status.end())), Sorted(searched));
+  // In the order installed.
+  EXPECT_EQ(std::vector<std::string>(status.begin() + 1, status.end()), searched);
   EXPECT_TRUE(SetupState.colFoundFiles.empty());
   EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
@@ -139,7 +131,8 @@ TEST_F(ServerNameTest, PlaceholderThatChangesNothingStillRewritesAndClears) {
   SetupState.sMachineName = "WEBSRV1";
   for (const std::string& description : cases) {
     UseDescription(description);
-    Write("VELMORA/a.htm", "WEBSRV1 replacee %%SERVERNAME%%\r\n");
+    SetupState.colInstalledFiles.clear();
+    WriteInstalled("a.htm", "WEBSRV1 replacee %%SERVERNAME%%\r\n");
     const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
     std::filesystem::last_write_time(Host("VELMORA/a.htm"), longAgo);
     platform::SetFileAttributes("C:\\VELMORA\\a.htm", FILE_ATTRIBUTE_READONLY);
@@ -155,14 +148,14 @@ TEST_F(ServerNameTest, PlaceholderThatChangesNothingStillRewritesAndClears) {
 
 TEST_F(ServerNameTest, MissingSectionMattersOnlyWhenAFileIsToBeRewritten) {
   UseDescription("[appearance]\r\nrecursedir = Site\r\n");
-  Write("VELMORA/Db/Sorn.mdb", "db");
-  Write("VELMORA/readme.txt", "text");
+  WriteInstalled("Db/Sorn.mdb", "db");
+  WriteInstalled("readme.txt", "text");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   EXPECT_TRUE(form_->StepServerName());
   EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 
-  Write("VELMORA/index.htm", "%%SERVERNAME%%");
+  WriteInstalled("index.htm", "%%SERVERNAME%%");
   EXPECT_THROW(platform::RunGuarded([this] { form_->StepServerName(); }), platform::ProgramEnd);
   EXPECT_EQ(MessageBoxTexts(*backend_).size(), 1u);
   EXPECT_EQ(Read("VELMORA/index.htm"), "%%SERVERNAME%%");
@@ -170,7 +163,7 @@ TEST_F(ServerNameTest, MissingSectionMattersOnlyWhenAFileIsToBeRewritten) {
 
 TEST_F(ServerNameTest, FileThatVanishedEndsTheProgramWithTheFailure) {
   UseDescription(kDescription);
-  Write("VELMORA/a.htm", "%%SERVERNAME%%");
+  WriteInstalled("a.htm", "%%SERVERNAME%%");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   // After the listing, before the file is read.
@@ -181,28 +174,68 @@ TEST_F(ServerNameTest, FileThatVanishedEndsTheProgramWithTheFailure) {
   EXPECT_EQ(MessageBoxTexts(*backend_), std::vector<std::string>{"File not found"});
 }
 
-TEST_F(ServerNameTest, ANameOutsideTheCodePageDoesNotStopTheWalk) {
+// Step 13 changes the files that this run's step 7 installed and no other,
+// in the order they were installed: a destination that held files of its
+// own (a user's, such as those of C:\\) keeps them as they were, read-only
+// marks included, whatever their kind or name.
+TEST_F(ServerNameTest, OnlyTheFilesThisRunInstalledAreChangedInTheOrderInstalled) {
   UseDescription(kDescription);
-  Write("VELMORA/\xE6\x97\xA5\xE6\x9C\xAC.txt", "%%SERVERNAME%%");
-  Write("VELMORA/.\xE6\x97\xA5.htm", "%%SERVERNAME%%");
-  Write("VELMORA/ok.htm", "%%SERVERNAME%%");
+  Write("Kit/Site/index.htm", "%%SERVERNAME%%");
+  Write("Kit/Site/Scripts/Run.bat", "echo %%SERVERNAME%%");
+  Write("Kit/Site/Db/Sorn.mdb", "db");
+  Write("Kit/Site/readme.txt", "%%SERVERNAME%%");
+  Write("VELMORA/Other/keep.htm", "%%SERVERNAME%% is mine");
+  Write("VELMORA/Other/db.mdb", "mine");
+  platform::SetFileAttributes("C:\\VELMORA\\Other\\db.mdb", FILE_ATTRIBUTE_READONLY);
+  Write("VELMORA/\xE6\x97\xA5\xE6\x9C\xAC.htm", "%%SERVERNAME%%");
+  Write("VELMORA/.dot.htm", "%%SERVERNAME%%");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
 
   MarkStatus();
+  ASSERT_TRUE(form_->StepFileCopy1());
+  std::vector<std::string> searchedAsCopied;
+  for (const std::string& text : StatusTexts())
+    searchedAsCopied.push_back("Searching C:\\VELMORA\\" + text.substr(8));  // "Copying "
+  MarkStatus();
   EXPECT_TRUE(form_->StepServerName());
 
-  EXPECT_EQ(Read("VELMORA/ok.htm"), "WEBSRV1");
-  EXPECT_EQ(Read("VELMORA/.\xE6\x97\xA5.htm"), "%%SERVERNAME%%");
-  EXPECT_EQ(Sorted(StatusTexts()),
-            Sorted({"Renaming machine name to WEBSRV1 in all installed files",
-                    "Searching C:\\VELMORA\\??.txt", "Searching C:\\VELMORA\\ok.htm"}));
+  EXPECT_EQ(Read("VELMORA/index.htm"), "WEBSRV1");
+  EXPECT_EQ(Read("VELMORA/Scripts/Run.bat"), "echo WEBSRV1");
+  EXPECT_EQ(Read("VELMORA/Other/keep.htm"), "%%SERVERNAME%% is mine");
+  EXPECT_EQ(DosBits("C:\\VELMORA\\Other\\db.mdb"), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Read("VELMORA/\xE6\x97\xA5\xE6\x9C\xAC.htm"), "%%SERVERNAME%%");
+  EXPECT_EQ(Read("VELMORA/.dot.htm"), "%%SERVERNAME%%");
+  std::vector<std::string> status = StatusTexts();
+  ASSERT_EQ(status.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(status.begin() + 1, status.end()), searchedAsCopied);
   EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+}
+
+// A destination that is the kit's own folder, or its source folder: the
+// kit's source files keep their placeholder, so that the next installation
+// from the kit writes its own server's name.
+TEST_F(ServerNameTest, ADestinationInTheKitLeavesTheKitsSourcesAsTheyWere) {
+  for (const char* destination : {"C:\\KIT", "C:\\KIT\\SITE"}) {
+    UseDescription(kDescription);
+    Write("Kit/Site/index.htm", "%%SERVERNAME%%");
+    Write("Kit/Site/Scripts/Run.bat", "echo %%SERVERNAME%%");
+    SetupState.sDestFolder = destination;
+    SetupState.sMachineName = "WEBSRV1";
+
+    ASSERT_TRUE(form_->StepFileCopy1());
+    EXPECT_TRUE(form_->StepServerName());
+
+    EXPECT_EQ(Read("Kit/Site/index.htm"), "%%SERVERNAME%%") << destination;
+    EXPECT_EQ(Read("Kit/Site/Scripts/Run.bat"), "echo %%SERVERNAME%%") << destination;
+  }
+  // Into the kit's folder the copies are new files, and they are rewritten.
+  EXPECT_EQ(Read("Kit/index.htm"), "WEBSRV1");
 }
 
 TEST_F(ServerNameTest, AFolderThatRefusesNewEntriesHasItsFilesRewrittenInPlace) {
   UseDescription(kDescription);
-  Write("VELMORA/Locked/a.htm", "old %%SERVERNAME%% and a longer tail\r\n");
+  WriteInstalled("Locked/a.htm", "old %%SERVERNAME%% and a longer tail\r\n");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   const std::filesystem::path locked = Host("VELMORA/Locked");
@@ -221,7 +254,7 @@ TEST_F(ServerNameTest, AFolderThatRefusesNewEntriesHasItsFilesRewrittenInPlace) 
 
 TEST_F(ServerNameTest, FileThatCannotBeChangedKeepsItsContentsAndEndsTheProgram) {
   UseDescription(kDescription);
-  Write("VELMORA/Locked/a.htm", "old %%SERVERNAME%%\r\n");
+  WriteInstalled("Locked/a.htm", "old %%SERVERNAME%%\r\n");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = "WEBSRV1";
   const std::filesystem::path locked = Host("VELMORA/Locked");

@@ -129,7 +129,7 @@ TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestinati
   EXPECT_EQ(screen.MessageBoxes()[0].title, "Error Copying File");
   EXPECT_EQ(screen.MessageBoxes()[0].text,
             "Cannot copy x.htm: The system cannot find the file specified.");
-  EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::MB_OK | platform::MB_ICONERROR);
+  EXPECT_EQ(screen.MessageBoxes()[0].buttons, platform::MB_OKCANCEL | platform::MB_ICONERROR);
 
   // A folder is no file to copy; FOF_NOERRORUI keeps the box away.
   EXPECT_EQ(Copy("C:\\WINNT", "C:\\Dest\\x.htm", kDeployFlags | FOF_NOERRORUI),
@@ -139,6 +139,36 @@ TEST(FilesShellCopy, AFailureReturnsNonZeroShowsTheShellBoxAndLeavesTheDestinati
   EXPECT_EQ(screen.MessageBoxes().size(), 1u);
   EXPECT_EQ(platform::ReadWholeFile("C:\\Dest\\x.htm"), "intact");
   EXPECT_TRUE(NothingBeside(machine.DriveC() / "Dest"));
+}
+
+// Cancel in the error box stops the copying, reported as Windows reports a
+// stop: ERROR_CANCELLED, with fAnyOperationsAborted set.
+TEST(FilesShellCopy, CancelInTheErrorBoxReportsTheOperationAborted) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  screen.QueueAnswer(platform::IDCANCEL);
+  EXPECT_EQ(Copy("C:\\Kit\\x.htm", "C:\\Dest\\x.htm", kDeployFlags), Declined());
+  EXPECT_EQ(Copy("C:\\Kit\\x.htm", "C:\\Dest\\x.htm", kDeployFlags),
+            Failed(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(screen.MessageBoxes().size(), 2u);
+}
+
+// A folder that the copy may not make is refused access, and its box says
+// so: not that the path was not found.
+TEST(FilesShellCopy, AFolderThatMayNotBeMadeIsAccessDenied) {
+  TestMachine machine;
+  auto& screen = platform::ScriptedBackend::Install();
+  PutHostFile(machine.DriveC() / "Kit" / "page.htm", "page");
+  const auto locked = machine.DriveC() / "Locked";
+  std::filesystem::create_directories(locked);
+  if (!LockFolder(locked, true)) GTEST_SKIP() << "cannot lock a folder";
+  const ShellCopyOutcome result =
+      Copy("C:\\Kit\\page.htm", "C:\\Locked\\Sub\\page.htm", kDeployFlags);
+  LockFolder(locked, false);
+
+  EXPECT_EQ(result, Failed(ERROR_ACCESS_DENIED));
+  ASSERT_EQ(screen.MessageBoxes().size(), 1u);
+  EXPECT_EQ(screen.MessageBoxes()[0].text, "Cannot copy page.htm: Access is denied.");
 }
 
 TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {

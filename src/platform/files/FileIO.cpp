@@ -260,6 +260,21 @@ bool PathExists(std::string_view windowsPath) {
   return entry.error == 0;
 }
 
+bool MakeFolderForNewEntries(std::string_view windowsPath) {
+  std::filesystem::path host;
+  try {
+    host = HostPath(windowsPath);
+  } catch (const Failure&) {
+    return false;  // an unknown drive, a name the host cannot hold
+  }
+  std::error_code error;
+  std::filesystem::create_directories(host, error);
+  // By the effective ids, as a new entry is made; a read-only mount or an
+  // immutable folder says no also to root.
+  return !error && std::filesystem::is_directory(host, error) &&
+         ::faccessat(AT_FDCWD, host.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath) {
   HostEntry one;
   HostEntry other;

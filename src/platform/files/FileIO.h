@@ -51,6 +51,9 @@ void DeleteFile(std::string_view windowsPath);      // a file only, never a fold
 int64_t FileLength(std::string_view windowsPath);   // in bytes
 bool FolderExists(std::string_view windowsPath);
 bool PathExists(std::string_view windowsPath);
+// Makes the folder, and every folder above it that is missing; true when it
+// then exists and this process may make new entries in it.
+bool MakeFolderForNewEntries(std::string_view windowsPath);
 // True when both paths name one existing file or folder (the same device
 // and inode), by whatever names: another letter case, a link, a second drive.
 bool SameEntry(std::string_view windowsPath, std::string_view otherWindowsPath);

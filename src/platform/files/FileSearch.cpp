@@ -141,6 +141,9 @@ bool Describe(const Search& search, const std::string& hostName, const std::stri
 
   std::memset(data, 0, sizeof *data);
   DWORD attributes = platform::dosattrib::Read(entry);
+  // As Windows marks a symbolic link: what it leads to is described, and the
+  // mark says that it is a link to it.
+  if (S_ISLNK(lst.st_mode)) attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   if (S_ISDIR(st.st_mode)) {
     attributes |= FILE_ATTRIBUTE_DIRECTORY;
   } else {

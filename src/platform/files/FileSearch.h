@@ -22,7 +22,8 @@ struct WIN32_FIND_DATAA {
 };
 
 // Patterns "*", "*.*" and "?"; "." and ".." first for a folder other than a
-// drive root; then entries in the order the host returns them.
+// drive root; then entries in the order the host returns them. A link is
+// described by what it leads to, with FILE_ATTRIBUTE_REPARSE_POINT added.
 HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData);
 BOOL FindNextFileA(HANDLE hFindFile, WIN32_FIND_DATAA* lpFindFileData);
 BOOL FindClose(HANDLE hFindFile);

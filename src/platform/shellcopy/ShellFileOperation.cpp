@@ -38,6 +38,19 @@ DWORD Win32ErrorOf(int error) {
   }
 }
 
+// A folder that could not be made: refused (no right to make it, a
+// read-only disk), the disk full, or else a path that leads nowhere.
+DWORD FolderErrorOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    default: return ERROR_PATH_NOT_FOUND;
+  }
+}
+
 // The shell's own text for an error, as its error box shows it.
 std::string ShellErrorText(DWORD error) {
   switch (error) {
@@ -167,7 +180,7 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
     fs::create_directories(folder, folderError);
     if (folderError) {
       ::close(from);
-      return ERROR_PATH_NOT_FOUND;
+      return FolderErrorOf(folderError.value());
     }
     platform::copiesahead::FoldersMade();
     temporary.emplace(folder);
@@ -235,13 +248,19 @@ int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp) {
   if (error == 0)
     error =
         CopyOneFile(source, sourceEntry, destination, destinationEntry, std::move(writtenAhead));
-  if (error != 0 && showErrors) {
-    std::string name = from;
-    size_t cut = name.find_last_of("\\/");
-    if (cut != std::string::npos) name = name.substr(cut + 1);
-    platform::MsgBox("Cannot copy " + name + ": " + ShellErrorText(error),
-                     platform::MB_OK | platform::MB_ICONERROR,
-                     std::string_view("Error Copying File"));
+  if (error != 0 && showErrors && ShowCopyError(from, error)) {
+    // Cancel stops the operation, as the shell reports a stop of its own.
+    lpFileOp->fAnyOperationsAborted = TRUE;
+    return ERROR_CANCELLED;
   }
   return static_cast<int>(error);
+}
+
+bool ShowCopyError(std::string_view from, DWORD error) {
+  std::string name(from);
+  size_t cut = name.find_last_of("\\/");
+  if (cut != std::string::npos) name = name.substr(cut + 1);
+  return platform::MsgBox("Cannot copy " + name + ": " + ShellErrorText(error),
+                          platform::MB_OKCANCEL | platform::MB_ICONERROR,
+                          std::string_view("Error Copying File")) == platform::IDCANCEL;
 }

@@ -1,6 +1,8 @@
 // The shell's file operation, for one copy at a time.
 #pragma once
 
+#include <string_view>
+
 #include "platform/win32/Types.h"
 
 inline constexpr UINT FO_MOVE = 1;
@@ -36,5 +38,12 @@ struct SHFILEOPSTRUCTA {
 // destination) under FOF_NOCONFIRMATION, keeps attributes and modification
 // time, never leaves a half-written file under the final name. A file is
 // never copied onto itself (DE_SAMEFILE). Non-zero on failure, after the
-// shell's own error box unless FOF_NOERRORUI.
+// shell's own error box unless FOF_NOERRORUI. The box offers OK and Cancel:
+// Cancel gives ERROR_CANCELLED with fAnyOperationsAborted set, as a question
+// of the shell answered No does.
 int SHFileOperationA(SHFILEOPSTRUCTA* lpFileOp);
+
+// The shell's error box for the copy of `from` that failed with `error`
+// ("Cannot copy <name>: <reason>", OK and Cancel). True when the user chose
+// Cancel: the copying is to stop.
+bool ShowCopyError(std::string_view from, DWORD error);
