@@ -14,6 +14,7 @@
 #include "WizardTest.h"
 #include "lister/SetupState.h"
 #include "platform/machine/Machine.h"
+#include "platform/files/FileIO.h"
 #include "platform/files/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/sqlserver/SQLServer.h"
@@ -254,6 +255,33 @@ TEST_F(Installation, RunsEveryStepAndLeavesFilesRegistryAndCatalogue) {
 
 // A hive that cannot be read from step 11 on: the installation goes on and
 // names what is missing, and why, just before the completion text.
+// Installed into the program's own folder, which holds the kit and a user's
+// files: the server-name pass changes the files this run installed and no
+// other, so the kit's sources keep their placeholder for the next
+// installation, and a user's page and read-only database are as they were.
+TEST_F(Installation, TheServerNamePassChangesOnlyWhatThisRunInstalled) {
+  const std::string page = ReadHostFile(KitPath("Site/index.htm"));
+  WriteKitFile("Other/keep.htm", "SERVERNAME is mine");
+  WriteKitFile("Other/db.mdb", "mine");
+  platform::SetFileAttributes("C:\\Kit\\Other\\db.mdb", FILE_ATTRIBUTE_READONLY);
+  Type("C:\\Kit");
+  ToStopIISNotice(kSaPassword);
+  Next();  // steps 7 to 15
+  EXPECT_FALSE(Run());
+
+  ASSERT_EQ(form->iStep, 15);
+  std::string installed = page;
+  installed.replace(installed.find("SERVERNAME"), 10, kMachineName);
+  EXPECT_EQ(ReadHostFile(KitPath("index.htm")), installed);
+  EXPECT_EQ(ReadHostFile(KitPath("Site/index.htm")), page);
+  EXPECT_EQ(ReadHostFile(KitPath("Other/keep.htm")), "SERVERNAME is mine");
+  EXPECT_EQ(platform::GetFileAttributes("C:\\Kit\\Other\\db.mdb") & FILE_ATTRIBUTE_READONLY,
+            FILE_ATTRIBUTE_READONLY);
+  std::set<std::string> searched;
+  for (const auto& f : kKitFiles) searched.insert("C:\\KIT\\" + f);
+  EXPECT_EQ(Split().searching, searched);
+}
+
 TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText) {
   ToStopIISNotice(kSaPassword);
   ui.QueueAction([] { registry_test::WriteHive("REGEDIT4\r\nnot a hive\r\n"); });
