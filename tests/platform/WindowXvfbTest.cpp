@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/CloseRequest.h"
 #include "support/HostFiles.h"
 #include "support/ScreenLogReader.h"
 #include "support/XSession.h"
@@ -45,8 +46,10 @@ enum class Do {
   Type,      // `text` into the focused control
   Key,       // the keys `text` (xdotool's names, blanks between) to the form `target`
   Answer,    // the box titled `target` saying `text`, with the button `button`
+  AnswerStart,  // as Answer, the box's text beginning with `text`
   DestroyBox,  // the X window of that box destroyed from outside; it counts as `button`
   Close,     // a close request (Alt+F4 through the window manager) to the form `target`
+  CloseBehindBox,  // once a box is up, the close request of the form `target`'s close button
   Destroy,   // the X window of the form `target` destroyed from outside, unasked
   See,       // the control `target` shows exactly `text`
   SeeStart,  // the control `target` shows a text that begins with `text`
@@ -74,6 +77,10 @@ Act SeeStart(const std::string& control, const std::string& start) {
 Act Answer(const std::string& title, const std::string& text, const std::string& button) {
   return {Do::Answer, title, text, button};
 }
+Act AnswerStart(const std::string& title, const std::string& start, const std::string& button) {
+  return {Do::AnswerStart, title, start, button};
+}
+Act CloseBehindBox(const std::string& form) { return {Do::CloseBehindBox, form, "", ""}; }
 Act DestroyBox(const std::string& title, const std::string& text, const std::string& countsAs) {
   return {Do::DestroyBox, title, text, countsAs};
 }
@@ -243,6 +250,18 @@ const Road kRoads[] = {
            {Click("NextBtn"), See("Label1", kPasswordConfirmed), DoubleClick("NextBtn"),
             SeeStart("Label1", kStopIIS)},
            kExitYes}),
+     0, Left::Nothing},
+    // The window's close button, clicked while a copy's error box is up
+    // (the destination cannot be made: the copy's one box), is answered once
+    // the box is gone, with the exit question, before setup goes on.
+    {"ACloseRequestBehindACopyBoxIsAnsweredOnceTheBoxIsGone",
+     Then({{Click("InstallFolder"), Keys("frmInstaller", "ctrl+a"), Type("Z:\\proc\\sorn"),
+            See("InstallFolder", "Z:\\proc\\sorn")},
+           kToPasswordPage,
+           TypePassword(kPassword),
+           kConfirmAndInstall,
+           {CloseBehindBox("frmInstaller"), AnswerStart("Error Copying File", "Cannot copy ", "OK"),
+            kYesToExit}}),
      0, Left::Nothing},
     {"BrowseForTheDestinationWithOK",
      Then({{Click("BrowseBtn1"),
@@ -491,7 +510,9 @@ class RealProgram : public testing::TestWithParam<Road> {
       return false;
     }
     const LoggedBox box = seen_.boxes[boxesAnswered_];
-    if (box.title != act.target || box.text != act.text) {
+    const bool textFits =
+        act.what == Do::AnswerStart ? box.text.starts_with(act.text) : box.text == act.text;
+    if (box.title != act.target || !textFits) {
       ADD_FAILURE() << "a message box the road does not expect: \"" << box.title << "\": \""
                     << box.text << "\"; expected \"" << act.target << "\": \"" << act.text << "\"";
       return false;
@@ -540,6 +561,25 @@ class RealProgram : public testing::TestWithParam<Road> {
     return XdotoolDoes({"windowfocus", "--sync", id}) && XdotoolDoes({"key", key});
   }
 
+  // Waits for a box to come up, then sends the form's window the request
+  // its close button sends: the window manager's keys would reach the box.
+  bool CloseBehindABox(const std::string& form) {
+    answering_ = true;
+    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+         Look() && seen_.boxes.size() <= boxesAnswered_ &&
+         std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+    }
+    const bool boxUp = seen_.boxes.size() > boxesAnswered_;
+    const std::string id = boxUp ? FormWindow(form) : "";
+    answering_ = false;
+    if (!boxUp) ADD_FAILURE() << "no box came up to close " << form << " behind";
+    if (id.empty()) return false;
+    if (SendCloseRequest(session_->Environment().at("DISPLAY"), id)) return true;
+    ADD_FAILURE() << "the close request for " << form << " did not reach the display";
+    return false;
+  }
+
   // The X window of a shown form.
   std::string FormWindow(const std::string& form) {
     std::string caption;
@@ -574,8 +614,11 @@ class RealProgram : public testing::TestWithParam<Road> {
         return XdotoolDoes({"windowfocus", "--sync", id}) && XdotoolDoes(keys);
       }
       case Do::Answer:
+      case Do::AnswerStart:
       case Do::DestroyBox:
         return AnswerBox(act);
+      case Do::CloseBehindBox:
+        return CloseBehindABox(act.target);
       case Do::See:
       case Do::SeeStart:
         return WaitToSee(act);

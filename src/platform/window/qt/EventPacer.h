@@ -20,6 +20,9 @@ class EventPacer {
   bool Due() const;
   // A pass has just ended.
   void Passed();
+  // The next ask runs a pass at once (a modal box has just closed: what came
+  // while it was up is answered before the program goes on to another).
+  void PassOwed() { lastPass_ = INT64_MIN / 2; }
 
  private:
   int64_t lastPass_ = INT64_MIN / 2;

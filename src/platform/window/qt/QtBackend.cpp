@@ -13,6 +13,7 @@
 #include <map>
 #include <cstdlib>
 
+#include "platform/window/qt/CloseRequestWatch.h"
 #include "platform/window/qt/QtLook.h"
 #include "platform/window/qt/QtWindowBackend.h"
 #include "platform/window/qt/WindowDestroyedWatch.h"
@@ -87,6 +88,7 @@ void QtWindowBackend::FormHidden(Form& form) {
 }
 
 void QtWindowBackend::FormDestroyed(Form& form) {
+  closesOwed_.erase(std::remove(closesOwed_.begin(), closesOwed_.end(), &form), closesOwed_.end());
   if (auto wait = modalWaits_.find(&form); wait != modalWaits_.end()) wait->second->quit();
   auto found = windows_.find(&form);
   if (found == windows_.end()) return;
@@ -179,6 +181,19 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
   box.exec();
   const bool destroyed = openBoxes_.back().destroyedFromOutside;
   openBoxes_.pop_back();
+  // What came while the box was up is answered before the program can show
+  // another: the next ask for events runs a pass, whatever the pacing, and
+  // a close request the box held back is raised in it.
+  pacer_.PassOwed();
+  if (openBoxes_.empty()) {
+    for (Form* form : closesOwed_) {
+      auto window = windows_.find(form);
+      if (window == windows_.end()) continue;
+      // The window as context: a form destroyed meanwhile is not asked.
+      QTimer::singleShot(0, window->second.get(), [form] { form->RaiseClose(); });
+    }
+    closesOwed_.clear();
+  }
   // Closed without a button (Escape, where the box has a button for it; its
   // window destroyed from outside): the answer its close button would give,
   // the Cancel or lone OK button, and the default where it has no close.
@@ -199,6 +214,14 @@ bool QtWindowBackend::MessageBoxWindowDestroyed(unsigned long long nativeId) {
     return true;
   }
   return false;
+}
+
+void QtWindowBackend::CloseRequestedBehindBox(unsigned long long nativeId) {
+  for (const auto& [form, window] : windows_) {
+    if (window->internalWinId() == 0 || window->internalWinId() != nativeId) continue;
+    if (std::find(closesOwed_.begin(), closesOwed_.end(), form) == closesOwed_.end())
+      closesOwed_.push_back(form);
+  }
 }
 
 void QtWindowBackend::DoEvents() {
@@ -246,6 +269,7 @@ void StartQtWindowSystem(int& argc, char** argv) {
     auto* app = new QApplication(argc, argv);
     app->setQuitOnLastWindowClosed(false);
     app->installNativeEventFilter(new qt::WindowDestroyedWatch());
+    app->installNativeEventFilter(new qt::CloseRequestWatch());
     // Windows' own look: raised buttons that sink when pressed, sunken boxes.
     if (QStyle* windowsStyle = QStyleFactory::create(QStringLiteral("Windows"))) {
       QApplication::setStyle(windowsStyle);

@@ -46,6 +46,12 @@ class QtWindowBackend : public WindowBackend {
   // a message box that is up, the box counts as answered by its close
   // button. False when it was no such window.
   bool MessageBoxWindowDestroyed(unsigned long long nativeId);
+  bool MessageBoxUp() const { return !openBoxes_.empty(); }
+  // A close request for `nativeId` came while a message box was up, and Qt
+  // dropped it: when it is a form's window, the form is asked to close once
+  // the last box is gone, in the next pass of events, before a step can
+  // show another box.
+  void CloseRequestedBehindBox(unsigned long long nativeId);
 
  private:
   struct OpenBox {
@@ -55,6 +61,7 @@ class QtWindowBackend : public WindowBackend {
   std::map<Form*, std::unique_ptr<FormWindow>> windows_;
   std::map<Form*, QEventLoop*> modalWaits_;
   std::vector<OpenBox> openBoxes_;  // message boxes up, innermost last
+  std::vector<Form*> closesOwed_;   // close requests held back by a box
   std::unique_ptr<ScreenLog> screenLog_;  // null unless a test asks for it
   EventPacer pacer_;
 };
