@@ -469,6 +469,7 @@ int RunPeakMemory(const Options& options, int argc, char** argv) {
   form.DescriptionFile.SetText("C:\\Kit\\setup.cfg");
   SetupState.sDestFolder = "C:\\VELMORA";
   SetupState.sMachineName = kMachineName;
+  SetupState.colInstalledFiles = {"big.htm"};  // as step 7 would have installed it
   // The peak of this process's memory since the start of the pass: "5" to
   // clear_refs sets the peak to what is resident now.
   std::ofstream("/proc/self/clear_refs") << "5";
