@@ -195,6 +195,11 @@ frmInstaller::frmInstaller()
   // Registry writes that failed are told before success is (step 15) and
   // also before a failure ends the installation earlier.
   platform::SetFailureEndNotice([] { ReportRegistryFailures(); });
+  // Leaving ends with status 0 until the last page says otherwise (step 15).
+  platform::SetEndStatus(0);
 }
 
-frmInstaller::~frmInstaller() { platform::SetFailureEndNotice(nullptr); }
+frmInstaller::~frmInstaller() {
+  platform::SetFailureEndNotice(nullptr);
+  platform::SetEndStatus(0);
+}
