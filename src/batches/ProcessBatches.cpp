@@ -5,6 +5,7 @@
 
 #include "batches/BatchRunner.h"
 #include "descfile/KeyLookup.h"
+#include "lister/FailuresShown.h"
 #include "platform/files/FileIO.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Text.h"
@@ -13,20 +14,23 @@
 namespace {
 
 constexpr char CR = '\r';
-constexpr int kBatchesMessage = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+// Every message of the runner tells of a batch file, or of the whole
+// section, that did not run; the last page says so again.
+void ShowBatchesFailure(const std::string& text) {
+  platform::MsgBox(text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  NoteFailureShown(FailureShown::kBatches);
+}
 
 void ShowLineRejected(const std::string& line) {
-  platform::MsgBox(std::string("The following line in the [Batches] section cannot be processed "
-                               "because it doesn't have required sections:") +
-                       CR + CR + line,
-                   kBatchesMessage);
+  ShowBatchesFailure(std::string("The following line in the [Batches] section cannot be "
+                                 "processed because it doesn't have required sections:") +
+                     CR + CR + line);
 }
 
 void ShowNotExecuted(const std::string& shownBatchText, const std::string& line) {
-  platform::MsgBox("The batch file " + shownBatchText +
-                       " referred to in the following line was not able to be executed:" + CR +
-                       CR + line,
-                   kBatchesMessage);
+  ShowBatchesFailure("The batch file " + shownBatchText +
+                     " referred to in the following line was not able to be executed:" + CR +
+                     CR + line);
 }
 
 // Opens the description file, or tells why not. A missing file and a missing
@@ -38,12 +42,10 @@ std::unique_ptr<platform::LineReader> OpenDescription(const std::string& strDesc
     const std::string heading = std::string("[Batches] Section not processed!") + CR + CR;
     if (failure.Number() == platform::kFileNotFound ||
         failure.Number() == platform::kPathNotFound) {
-      platform::MsgBox(heading + "Configuration file " + strDescFile + " not found.",
-                       kBatchesMessage);
+      ShowBatchesFailure(heading + "Configuration file " + strDescFile + " not found.");
     } else {
-      platform::MsgBox(heading + "A \"" + failure.Description() +
-                           "\" error occured while opening " + strDescFile + ".",
-                       kBatchesMessage);
+      ShowBatchesFailure(heading + "A \"" + failure.Description() +
+                         "\" error occured while opening " + strDescFile + ".");
     }
     return nullptr;
   }
@@ -73,8 +75,7 @@ bool ProcessBatches(std::string strDescFile, std::string strSourceFolder,
   }
   if (!headerFound) {
     file->Close();
-    platform::MsgBox("[Batches] Section not found in configuration file " + strDescFile + ".",
-                     kBatchesMessage);
+    ShowBatchesFailure("[Batches] Section not found in configuration file " + strDescFile + ".");
     return false;
   }
 

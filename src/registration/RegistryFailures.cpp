@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lister/FailuresShown.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
 #include "registration/RegistrationState.h"
@@ -133,4 +134,5 @@ void ReportRegistryFailures() {
   text += CR;
   AppendWithin(text, reasons, reasons.size(), kReasonRows, "reasons");
   platform::MsgBox(text, platform::MB_OK);
+  NoteFailureShown(FailureShown::kRegistry);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lister/FailuresShown.h"
 #include "lister/SetupState.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
@@ -32,6 +33,7 @@ bool StepSQLDevices(SQLStepWindow& window, const std::string& DeviceName, int16_
             " already exists and must be deleted before "
             "Setup can create a new device using the same name.",
         platform::MB_OK, kSQLSetupTitle);
+    NoteFailureShown(FailureShown::kSQLServer);
     return false;
   }
 }

@@ -6,21 +6,17 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batches/BatchRunner.h"
 #include "descfile/KeyLookup.h"
+#include "lister/FailuresShown.h"
 #include "lister/SetupState.h"
 #include "registration/RegistryFailures.h"
+#include "wizard/CompletionText.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
-
-constexpr char CR = '\r';
-
-const std::string kCompletion = std::string(
-                                    "Setup Completed Successfully!  IIS Services should now be "
-                                    "re-started.") +
-                                CR + CR + "Click on Finish to Exit Setup.";
 
 // While the actions run no control holds the focus, so Enter starts
 // nothing: passed on from the hidden Next, it would rest on Help. Next and
@@ -116,9 +112,13 @@ const frmInstaller::StepRow frmInstaller::StepRow::kTable[] = {
     {[](frmInstaller& f) {  // 15
        ProcessBatches(f.DescriptionFile.Text(), SetupState.sSourceFolder, f.sInstallFolder,
                       SetupState.sSQLLogin, SetupState.sSQLPassword);
-       // What the registry could not take is told before success is.
+       // What the registry could not take is told before the last page.
        ReportRegistryFailures();
-       f.Label1.SetCaption(kCompletion);
+       const std::vector<FailureShown> shown = FailuresShown();
+       f.Label1.SetCaption(CompletionText(shown));
+       // Finish, or the window closed from here on, ends with the status
+       // that tells a script what the page tells a person.
+       if (!shown.empty()) platform::SetEndStatus(platform::kFailureExitStatus);
        f.ExitBtn.SetCaption("&Finish");
        f.ExitBtn.SetFocus();  // Enter finishes, as Enter went on from every page
      },

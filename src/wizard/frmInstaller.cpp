@@ -192,9 +192,14 @@ frmInstaller::frmInstaller()
   // anyway, and Alt+F4 or a taskbar's close still ask: such a request is an
   // Exit click, so the program and its window end together or not at all.
   onClose = [this] { ExitBtn_Click(); };
-  // Registry writes that failed are told before success is (step 15) and
+  // Registry writes that failed are told before the last page (step 15) and
   // also before a failure ends the installation earlier.
   platform::SetFailureEndNotice([] { ReportRegistryFailures(); });
+  // Leaving ends with status 0 until the last page says otherwise (step 15).
+  platform::SetEndStatus(0);
 }
 
-frmInstaller::~frmInstaller() { platform::SetFailureEndNotice(nullptr); }
+frmInstaller::~frmInstaller() {
+  platform::SetFailureEndNotice(nullptr);
+  platform::SetEndStatus(0);
+}

@@ -6,6 +6,7 @@
 
 #include "BatchTestSupport.h"
 #include "batches/BatchRunner.h"
+#include "lister/FailuresShown.h"
 #include "platform/files/FileIO.h"
 #include "platform/process/Process.h"
 #include "platform/runtime/Failure.h"
@@ -13,6 +14,8 @@
 
 namespace {
 constexpr int kExclamation = platform::MB_OK | platform::MB_ICONEXCLAMATION;
+// What the last page learns from a run of the batches that showed a message.
+const std::vector<FailureShown> kBatchesFailed = {FailureShown::kBatches};
 }
 
 using ProcessBatchesTest = BatchTest;
@@ -52,6 +55,7 @@ TEST_F(ProcessBatchesTest, RunsEachLineInOrderAndReportsEveryBadLine) {
                           NotExecuted("C:\\Dest\\missing.bat C:\\Program\\Site C:\\Dest sa admin "
                                       "********",
                                       "missing.bat,1,extra")));
+  EXPECT_EQ(FailuresShown(), kBatchesFailed);
   for (const auto& box : backend_->MessageBoxes()) {
     EXPECT_EQ(box.buttons, kExclamation);
     EXPECT_EQ(box.title, "VELMORA");
@@ -114,6 +118,7 @@ TEST_P(BatchesHeaderTest, OnlyTheWholeTrimmedLineIsTheHeader) {
   EXPECT_EQ(ProcessBatches("C:\\setup.cfg", "C:\\Src", "C:\\Dest", "sa", "pw"), GetParam().found);
 
   EXPECT_EQ(LogLines(), GetParam().log);
+  EXPECT_EQ(FailuresShown().empty(), GetParam().found);
   if (GetParam().found) {
     EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
   } else {
@@ -158,6 +163,7 @@ TEST_F(ProcessBatchesTest, DescriptionFileThatCannotBeOpened) {
                           notFound + "C:\\NoFolder\\none.cfg not found.",
                           "[Batches] Section not processed!\r\rA \"" + description +
                               "\" error occured while opening C:\\Dest."));
+  EXPECT_EQ(FailuresShown(), kBatchesFailed);
   EXPECT_TRUE(LogLines().empty());
 }
 

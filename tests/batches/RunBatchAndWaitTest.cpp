@@ -6,6 +6,7 @@
 
 #include "BatchTestSupport.h"
 #include "batches/BatchRunner.h"
+#include "lister/FailuresShown.h"
 #include "platform/process/Process.h"
 #include "platform/window/Window.h"
 
@@ -48,6 +49,7 @@ TEST_F(RunBatchAndWaitTest, OtherConsoleIsReportedAndAwaited) {
 
   EXPECT_EQ(MessageBoxTexts(*backend_), Lines(kOtherConsole));
   EXPECT_EQ(backend_->MessageBoxes()[0].buttons, platform::MB_OK);
+  EXPECT_TRUE(FailuresShown().empty());  // a request to the user, not a failure
   EXPECT_FALSE(platform::TaskRunning(other));
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
   std::vector<std::string> lines = LogLines();

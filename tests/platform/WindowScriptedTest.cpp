@@ -118,6 +118,23 @@ TEST_F(ScriptedWindowTest, EndProgramShowsNoNotice) {
   EXPECT_EQ(ui.ExitStatus(), 0);
 }
 
+// A program that went on past failures leaves with the status it set, and
+// leaving stays no failure: the notice is not shown.
+TEST_F(ScriptedWindowTest, EndProgramEndsWithTheStatusSetAndShowsNoNotice) {
+  TwoButtonForm form;
+  SetFailureEndNotice([] { MsgBox("what was not written"); });
+  SetEndStatus(kFailureExitStatus);
+  form.First.onClick = [] { EndProgram(); };
+  form.Show();
+  ui.QueueClick(form.First);
+  const bool ended = ui.Run();
+  SetEndStatus(0);
+  SetFailureEndNotice(nullptr);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  EXPECT_EQ(ui.ExitStatus(), kFailureExitStatus);
+}
+
 TEST_F(ScriptedWindowTest, FailureHandledByTheHandlerDoesNotEnd) {
   TwoButtonForm form;
   form.First.onClick = [&] {

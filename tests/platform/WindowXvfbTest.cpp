@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -103,6 +104,10 @@ struct Road {
   std::vector<Act> acts;  // the program must have ended after the last one
   int exitCode;
   Left left;
+  // A line added to [Batches] in a copy of the kit's description file,
+  // kFailingKit in the road's start folder, for the road to choose; empty:
+  // no copy is made.
+  std::string batchLineAdded = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const Road& road) { return out << road.name; }
@@ -127,6 +132,11 @@ const std::string kStopIIS = "Stop IIS\n\n";
 const std::string kCompleted =
     "Setup Completed Successfully!  IIS Services should now be re-started.\n\nClick on Finish to "
     "Exit Setup.";
+const std::string kCompletedWithBatchErrors =
+    "Setup Completed with Errors!\nSome batch files were not run.\n\nClick on Finish to Exit "
+    "Setup.";
+// A copy of the kit's description file that a road chooses on the first page.
+const std::string kFailingKit = "{start folder}\\failing.cfg";
 const std::string kInstructions =
     "This setup program will install Velmora Sorn on your server using the drive, path, and "
     "desription file you choose.\n\nINSTRUCTIONS:\n\n1:   Select a Description File (.cfg) to use "
@@ -263,6 +273,21 @@ const Road kRoads[] = {
            {CloseBehindBox("frmInstaller"), AnswerStart("Error Copying File", "Cannot copy ", "OK"),
             kYesToExit}}),
      0, Left::Nothing},
+    // The kit names a batch file it does not hold: everything else installs,
+    // the last page says what failed, and Finish tells a script so too.
+    {"ABatchFileThatCannotRunEndsWithStatusOne",
+     Then({{Click("DescriptionFile"), Keys("frmInstaller", "ctrl+a"), Type(kFailingKit),
+            See("DescriptionFile", kFailingKit)},
+           kToPasswordPage,
+           TypePassword(kPassword),
+           kConfirmAndInstall,
+           {Answer("VELMORA",
+                   "The batch file C:\\VelmoraSorn\\Scripts\\missing.bat referred to in the "
+                   "following line was not able to be executed:\n\nScripts\\missing.bat, 0",
+                   "OK"),
+            See("ExitBtn", "&Finish"), See("Label1", kCompletedWithBatchErrors),
+            Click("ExitBtn")}}),
+     1, Left::Everything, "Scripts\\missing.bat, 0"},
     {"BrowseForTheDestinationWithOK",
      Then({{Click("BrowseBtn1"),
             See("frmBrowse.Label1",
@@ -339,9 +364,24 @@ class RealProgram : public testing::TestWithParam<Road> {
     environment["VELMORA_MACHINE"] = machine_.string();
     environment["VELMORA_SA_PASSWORD"] = kPassword;
     environment["VELMORA_SCREEN_LOG"] = screenLog_.string();
+    if (!GetParam().batchLineAdded.empty()) {
+      WriteFailingKit(build, GetParam().batchLineAdded);
+      if (HasFatalFailure()) return;
+    }
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup_.string()},
                                               environment, folder_, output_);
     ASSERT_TRUE(program_->Started());
+  }
+
+  // The kit's description file with one more [Batches] line, its last
+  // section, at kFailingKit.
+  void WriteFailingKit(const fs::path& build, const std::string& batchLine) {
+    std::string cfg = ReadHostFile(build / "sorn.cfg");
+    ASSERT_TRUE(cfg.ends_with("\r\n")) << "sorn.cfg does not end with its last line";
+    const size_t batches = cfg.rfind("[Batches]");
+    ASSERT_NE(batches, std::string::npos) << "sorn.cfg has no [Batches]";
+    ASSERT_EQ(cfg.find('[', batches + 1), std::string::npos) << "[Batches] is not its last section";
+    std::ofstream(folder_ / "failing.cfg", std::ios::binary) << cfg << batchLine << "\r\n";
   }
 
   void TearDown() override {
@@ -438,8 +478,10 @@ class RealProgram : public testing::TestWithParam<Road> {
     return false;
   }
 
+  // The text with a leading "{start folder}" made the road's start folder.
   std::string Expected(const std::string& text) const {
-    return text == "{start folder}" ? OnDriveZ(folder_) : text;
+    const std::string start = "{start folder}";
+    return text.starts_with(start) ? OnDriveZ(folder_) + text.substr(start.size()) : text;
   }
 
   // Waits, bounded, until the control shows the text (all of it, or its
@@ -604,7 +646,7 @@ class RealProgram : public testing::TestWithParam<Road> {
         return ClickControl(act.target, true);
       case Do::Type:
         // What it typed is checked by the next act.
-        return XdotoolDoes({"type", "--delay", "30", act.text});
+        return XdotoolDoes({"type", "--delay", "30", Expected(act.text)});
       case Do::Key: {
         std::string id = FormWindow(act.target);
         if (id.empty()) return false;

@@ -302,8 +302,8 @@ TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText
   EXPECT_EQ(std::vector<std::string>(ui.Log().end() - 3, ui.Log().end()), end);
   EXPECT_EQ(ui.MessageBoxes().size(), 1u);
   EXPECT_EQ(form->Label1.Caption(),
-            "Setup Completed Successfully!  IIS Services should now be re-started.\r\rClick on "
-            "Finish to Exit Setup.");
+            "Setup Completed with Errors!\rSome registry keys or values were not written.\r\r"
+            "Click on Finish to Exit Setup.");
   EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
 }
 
@@ -332,6 +332,143 @@ TEST_F(Installation, RegistryFailuresAreToldBeforeAFailureEndsTheProgram) {
                     platform::Machine::Current().HivePath().string() +
                     ", line 2: neither a [key] line nor a \"name\"=value line"}));
   EXPECT_NE(ui.ExitStatus(), 0);
+}
+
+// The last page and the exit status tell what the run showed: a run that
+// failed one way names that kind of failure, and Finish (or closing the
+// window, which is Finish there) ends with status 1; a clean run keeps the
+// success text and status 0.
+enum class Leave { Finish, CloseTheWindow };
+
+struct LastPageCase {
+  const char* name;
+  const char* cfgFrom;  // a text of setup.cfg replaced before the run; nullptr: none
+  const char* cfgTo;
+  const char* boxStart;  // the start of the one box the run shows; nullptr: none
+  const char* kindLine;  // the line of the last page naming it; nullptr: success
+  Leave leave;
+};
+
+void PrintTo(const LastPageCase& c, std::ostream* os) { *os << c.name; }
+
+class LastPage : public Installation, public ::testing::WithParamInterface<LastPageCase> {};
+
+TEST_P(LastPage, SaysWhatFailedAndFinishEndsWithItsStatus) {
+  const LastPageCase& c = GetParam();
+  if (c.cfgFrom != nullptr) {
+    std::string cfg = ReadHostFile(KitPath("setup.cfg"));
+    const size_t at = cfg.find(c.cfgFrom);
+    ASSERT_NE(at, std::string::npos) << c.cfgFrom;
+    cfg.replace(at, std::string(c.cfgFrom).size(), c.cfgTo);
+    WriteKitFile("setup.cfg", cfg, true);
+  }
+  ToStopIISNotice(kSaPassword);
+  Next();  // steps 7 to 15
+  EXPECT_FALSE(Run());
+
+  const std::vector<std::string> boxes = MessageBoxTexts(ui);
+  if (c.boxStart == nullptr) {
+    EXPECT_TRUE(boxes.empty());
+  } else {
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(c.boxStart, 0), 0u) << boxes[0];
+  }
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(form->ExitBtn.Caption(), "&Finish");
+  EXPECT_EQ(form->Label1.Caption(),
+            c.kindLine == nullptr
+                ? std::string("Setup Completed Successfully!  IIS Services should now be "
+                              "re-started.\r\rClick on Finish to Exit Setup.")
+                : std::string("Setup Completed with Errors!\r") + c.kindLine +
+                      "\r\rClick on Finish to Exit Setup.");
+
+  if (c.leave == Leave::Finish) {
+    ui.QueueClick(form->ExitBtn);
+  } else {
+    ui.QueueClose(*form);
+  }
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(MessageBoxTexts(ui).size(), boxes.size());  // no question at the end
+  EXPECT_EQ(ui.ExitStatus(), c.kindLine == nullptr ? 0 : platform::kFailureExitStatus);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LastPage,
+    ::testing::Values(
+        LastPageCase{"Clean", nullptr, nullptr, nullptr, nullptr, Leave::Finish},
+        LastPageCase{"CleanWindowClosed", nullptr, nullptr, nullptr, nullptr,
+                     Leave::CloseTheWindow},
+        LastPageCase{"ADeviceThatCannotBeMade", "Device2 = AppLog, 2",
+                     "Device2 = AppLog, 2\r\nDevice3 = AppSpare, -1",
+                     "An error occured while setup was attempting to create a SQL-Server "
+                     "database device.",
+                     "Some SQL Server devices or databases were not created or loaded.",
+                     Leave::Finish},
+        LastPageCase{"ALoadThatFails", ", appdb.dmp", ", missing.dmp", "Error # ",
+                     "Some SQL Server devices or databases were not created or loaded.",
+                     Leave::Finish},
+        LastPageCase{"ARegistryWriteThatFails", "REGBASE = SYSTEM\\CurrentControlSet",
+                     "REGBASE = SYSTEM\\NoSuchKey",
+                     "Setup could not write these keys and values to the registry:",
+                     "Some registry keys or values were not written.", Leave::Finish},
+        LastPageCase{"ABatchLineRejected", "Scripts\\setupdb.bat, 1, full",
+                     "Scripts\\setupdb.bat, 1, full\r\nScripts\\setupdb.bat",
+                     "The following line in the [Batches] section cannot be processed",
+                     "Some batch files were not run.", Leave::Finish},
+        LastPageCase{"ABatchLineRejectedWindowClosed", "Scripts\\setupdb.bat, 1, full",
+                     "Scripts\\setupdb.bat, 1, full\r\nScripts\\setupdb.bat",
+                     "The following line in the [Batches] section cannot be processed",
+                     "Some batch files were not run.", Leave::CloseTheWindow}),
+    [](const ::testing::TestParamInfo<LastPageCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Several kinds failed: each is named once, in a fixed order, whatever the
+// order they came in.
+TEST_F(Installation, TheLastPageNamesEachKindThatFailedOnce) {
+  std::string cfg = ReadHostFile(KitPath("setup.cfg"));
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"[Batches]\r\n", "[Batches]\r\nfirst\r\nsecond\r\n"},
+           {", appdb.dmp", ", missing.dmp"}}) {
+    ASSERT_NE(cfg.find(from), std::string::npos) << from;
+    cfg.replace(cfg.find(from), from.size(), to);
+  }
+  WriteKitFile("setup.cfg", cfg, true);
+  ToStopIISNotice(kSaPassword);
+  Next();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(MessageBoxTexts(ui).size(), 3u);
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup Completed with Errors!\rSome SQL Server devices or databases were not created "
+            "or loaded.\rSome batch files were not run.\r\rClick on Finish to Exit Setup.");
+}
+
+// Leaving before the end is no failure of the run, whatever it showed: Exit
+// answered Yes ends with status 0.
+TEST_F(Installation, ExitConfirmedAfterAFailureWasShownEndsWithStatusZero) {
+  std::string cfg = ReadHostFile(KitPath("setup.cfg"));
+  ASSERT_NE(cfg.find(", appdb.dmp"), std::string::npos);
+  cfg.replace(cfg.find(", appdb.dmp"), 11, ", missing.dmp");
+  WriteKitFile("setup.cfg", cfg, true);
+  std::function<void()> exitAfterTheBox = [&] {
+    if (ui.MessageBoxes().empty()) {
+      ui.QueueDuringWork(exitAfterTheBox);
+      return;
+    }
+    ui.QueueAnswer(platform::IDYES);
+    form->ExitBtn.RaiseClick();
+  };
+  ToStopIISNotice(kSaPassword);
+  ui.QueueAction([&] {
+    ui.QueueDuringWork(exitAfterTheBox);
+    form->NextBtn.RaiseClick();
+  });
+  EXPECT_TRUE(Run());
+  ASSERT_EQ(MessageBoxTexts(ui).size(), 2u);
+  EXPECT_EQ(MessageBoxTexts(ui)[0].rfind("Error # ", 0), 0u);
+  EXPECT_EQ(MessageBoxTexts(ui)[1], "Do you want to exit setup?");
+  EXPECT_LT(form->iStep, 15);
+  EXPECT_EQ(ui.ExitStatus(), 0);
 }
 
 // The service is stopped: Next on the page that waits tries again, with the

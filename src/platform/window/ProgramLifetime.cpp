@@ -29,9 +29,16 @@ std::function<void()>& FailureEndNotice() {
   throw ProgramEnd{exitStatus};
 }
 
+int& EndStatus() {
+  static int status = 0;
+  return status;
+}
+
 }  // namespace
 
-void EndProgram() { EndWith(0); }
+void EndProgram() { EndWith(EndStatus()); }
+
+void SetEndStatus(int exitStatus) { EndStatus() = exitStatus; }
 
 void SetFailureEndNotice(std::function<void()> notice) {
   FailureEndNotice() = std::move(notice);

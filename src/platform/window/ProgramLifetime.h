@@ -14,10 +14,16 @@ namespace platform {
 // long actions, which ask for one per file, do not pay a pass for each.
 void DoEvents();
 
-// Ends the program at once, with exit status 0: the user left (Exit, Finish,
-// the window gone). Qt: the process exits. Scripted: ProgramEnd is thrown;
-// it passes every catch of the program.
+// Ends the program at once: the user left (Exit, Finish, the window gone).
+// Its exit status is 0, or the one SetEndStatus gave since. Qt: the process
+// exits. Scripted: ProgramEnd is thrown; it passes every catch of the
+// program.
 [[noreturn]] void EndProgram();
+
+// The exit status of every later EndProgram: a program whose work went on
+// past failures it showed tells whoever started it so when the user leaves,
+// without ending on a failure (no failure notice runs). 0 until set.
+void SetEndStatus(int exitStatus);
 
 // Ends the program at once because of a failure, with exit status 1, so that
 // whoever started it learns that the installation did not complete. The
