@@ -867,7 +867,8 @@ TEST_F(Installation, ABareDriveInstallsIntoItsRoot) {
   EXPECT_EQ(form->iStep, 15);
   EXPECT_EQ(SetupState.sDestFolder, "C:");
   EXPECT_EQ(ReadHostFile(OnDriveC("index.htm")), "<html><body>Served by WEB01</body></html>\r\n");
-  EXPECT_EQ(ReadHostFile(OnDriveC("Scripts/query.idc")), "Datasource: AppSQL\r\nServer: WEB01\r\n");
+  EXPECT_EQ(ReadHostFile(OnDriveC("Scripts/query.idc")),
+            "Datasource: AppSQL\r\nServer: WEB01\r\n");
   EXPECT_EQ(CatalogueQuery("SELECT database, dump_path FROM loads"),
             "AppDB|C:\\DBDats\\appdb.dmp\n");
   EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog", "DBQ"),
