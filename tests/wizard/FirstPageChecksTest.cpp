@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The source tree holds web files for step 13 to rewrite.
         MissingCase{"ServerNameReplacee", {{"[Server Name Replacee]", ""}}, "SERVER NAME REPLACEE"},
         MissingCase{"VirtualAliases", {{"[Virtual Aliases]", ""}}, "[VIRTUAL ALIASES]"},
-        // The walker's header holds the name exactly, blanks included.
+        // The walker's header is the name in brackets, blanks and all.
+        MissingCase{"NoBrackets", {{"[SQL Devices]", "SQL Devices"}}, "[SQL DEVICES]"},
         MissingCase{
             "BlanksInsideTheBrackets", {{"[SQL Devices]", "[SQL  Devices]"}}, "[SQL DEVICES]"},
         // Several missing: the first that a step would meet.
