@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kReplacee = "Server Name Replacee";
+constexpr char kReplacee[] = "Server Name Replacee";
 
 // The kinds of file that step 13 writes the machine name into
 // (deploy/ServerNameStep.cpp), by the last four characters of the name.
