@@ -1,11 +1,13 @@
 #include "deploy/FileCopyStep.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "deploy/DestinationInSource.h"
 #include "deploy/ShellCopyFile.h"
+#include "deploy/SourceFolder.h"
 #include "descfile/KeyReader.h"
 #include "lister/FailuresShown.h"
 #include "lister/FileLister.h"
@@ -23,18 +25,6 @@ constexpr int32_t kCopyFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;  // 528
 // The errors of a copy whose destination folder cannot be made or written.
 bool MayBeTheDestinationFolder(int shellResult) {
   return shellResult == ERROR_ACCESS_DENIED || shellResult == ERROR_PATH_NOT_FOUND;
-}
-
-// recursedir names a folder inside the program's folder. A drive, an
-// absolute path, or a climb that ends outside it (with ".." or through a
-// link) names none, and is taken as a source that is not there: else a
-// description file could copy any folder of the host into the destination
-// and have its files started as batches.
-bool StaysInProgramFolder(const std::string& recursedir, const std::string& sourceFolder) {
-  if (recursedir.find(':') != std::string::npos) return false;
-  if (!recursedir.empty() && (recursedir.front() == '\\' || recursedir.front() == '/'))
-    return false;
-  return platform::LiesWithin(sourceFolder, platform::ProgramFolder());
 }
 }  // namespace
 
@@ -83,7 +73,14 @@ bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
     if (ShowCopyError(link, ERROR_ACCESS_DENIED)) askToExit();
     return false;
   };
-  if (StaysInProgramFolder(recursedir, SetupState.sSourceFolder)) {
+  if (const std::optional<std::string> fault = SourceFolderFault(recursedir)) {
+    // The first page refused such a folder; this one went or changed since.
+    // Nothing is copied, and the person is told so rather than left to find
+    // an empty site at the end.
+    platform::MsgBox("The source folder " + SetupState.sSourceFolder + " " + *fault +
+                     "\rNo file was installed.");
+    NoteFailureShown(FailureShown::kCopy);
+  } else {
     // A folder the walk cannot enter (a name the code page cannot hold) is
     // handed to the shell whole: it refuses it with its own box, once, as
     // it refuses a file it cannot copy, so its files are not lost unseen.

@@ -24,31 +24,36 @@ namespace {
   platform::EndProgramOnFailure();
 }
 
+// The walker's header text: "[sql devices]" for "SQL Devices".
+std::string HeaderOf(const std::string& StrSection) {
+  return "[" + platform::LCase(StrSection) + "]";
+}
+
+// The header search: reads on to the first line that holds `header`
+// anywhere, without regard to case, or ends the program with the walker's
+// message for a missing section. Lines are taken as read: a comment that
+// mentions the header opens the section as well.
+void ReadToHeader(platform::LineReader& file, const std::string& header, bool letEventsRun) {
+  std::string line;
+  while (!file.AtEnd()) {
+    if (letEventsRun) platform::DoEvents();
+    if (!file.ReadLine(line)) break;
+    if (InStr(line, header, Compare::Text) > 0) return;
+  }
+  file.Close();
+  AbortForMissingSection(platform::UCase(header));
+}
+
 }  // namespace
 
 bool ReadSetupOptions(const std::string& descriptionFile, const std::string& StrSection,
                       const SQLSectionSteps& sqlSteps) {
-  const std::string header = "[" + platform::LCase(StrSection) + "]";
+  const std::string header = HeaderOf(StrSection);
 
   platform::LineReader file(descriptionFile, kDescriptionLineEnds);
+  ReadToHeader(file, header, true);
+
   std::string line;
-
-  // Header search. Lines are taken as read: a comment that mentions the
-  // header opens the section as well.
-  bool found = false;
-  while (!file.AtEnd()) {
-    platform::DoEvents();
-    if (!file.ReadLine(line)) break;
-    if (InStr(line, header, Compare::Text) > 0) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) {
-    file.Close();
-    AbortForMissingSection(platform::UCase(header));
-  }
-
   while (!file.AtEnd()) {
     platform::DoEvents();
     if (!file.ReadLine(line)) break;
@@ -97,4 +102,10 @@ bool ReadSetupOptions(const std::string& descriptionFile, const std::string& Str
     RegisterVirtualAliases();
   }
   return true;
+}
+
+void RequireWalkedSection(const std::string& descriptionFile, const std::string& StrSection) {
+  platform::LineReader file(descriptionFile, kDescriptionLineEnds);
+  ReadToHeader(file, HeaderOf(StrSection), false);
+  file.Close();
 }

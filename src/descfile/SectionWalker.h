@@ -20,3 +20,9 @@ struct SQLSectionSteps {
 // registration ends the program after its message.
 bool ReadSetupOptions(const std::string& descriptionFile, const std::string& StrSection,
                       const SQLSectionSteps& sqlSteps);
+
+// Ends the program with the message that ReadSetupOptions shows when it
+// finds no header of `StrSection` in the file at `descriptionFile`, found as
+// it finds one; nothing else is read, and no window events run. Fails as
+// the walker does when the file cannot be opened.
+void RequireWalkedSection(const std::string& descriptionFile, const std::string& StrSection);

@@ -19,7 +19,11 @@ bool SearchFits(std::string_view folder) {
 }  // namespace
 
 bool IsInstallableFolder(std::string_view folder) {
-  if (folder.size() < 3 || folder[1] != ':' || !IsSeparator(folder[2])) return false;
+  // "X:" alone is the drive's root, named as the program names its own
+  // folder there: every path is built as the folder, "\" and a name.
+  const bool bareDrive = folder.size() == 2 && folder[1] == ':';
+  if (!bareDrive && (folder.size() < 3 || folder[1] != ':' || !IsSeparator(folder[2])))
+    return false;
   const char letter = folder[0];
   if (letter < 'A' || letter > 'Z') return false;  // the text is in upper case
   if ((GetLogicalDrives() & (DWORD{1} << (letter - 'A'))) == 0) return false;

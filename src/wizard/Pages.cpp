@@ -46,8 +46,13 @@ bool frmInstaller::StepInputDrive2() {
   std::string folder = platform::UCase(InstallFolder.Text());
   if (!IsInstallableFolder(folder)) {
     platform::MsgBox("The Installation Folder path is invalid - please enter a correct path.");
-    // Step 1 runs on, so the sequencer's next advance lands on step 0.
-    iStep = static_cast<int16_t>(iStep - 2);
+    // The box is on the first page alone, so the path is corrected there:
+    // the page comes back holding what was typed, the cursor in the box. The
+    // sequencer waits on it, and the next Next runs step 0.
+    const std::string typed = InstallFolder.Text();
+    ReturnToFirstPage();
+    InstallFolder.SetText(typed);
+    GiveFocus(InstallFolder);
     return true;
   }
   SetupState.sDestFolder = folder;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "batches/BatchRunner.h"
-#include "descfile/KeyLookup.h"
 #include "lister/FailuresShown.h"
 #include "lister/SetupState.h"
 #include "registration/RegistryFailures.h"
 #include "wizard/CompletionText.h"
+#include "wizard/DescriptionFileChecks.h"
 #include "wizard/frmInstaller.h"
 
 namespace {
@@ -62,11 +62,13 @@ struct frmInstaller::StepRow {
 const frmInstaller::StepRow frmInstaller::StepRow::kTable[] = {
     {[](frmInstaller& f) { f.CheckFirstPage(); },  // 0
      "Initializing Setup Options", 5, nullptr, false, nullptr},
+    // A destination that step 1 refuses brings the first page back, which
+    // waits for it to be corrected.
     {[](frmInstaller& f) {  // 1
        f.StepCheckMachine();
        f.StepInputDrive2();
      },
-     "Initializing Setup Options", 7, nullptr, true, nullptr},
+     "Initializing Setup Options", 7, nullptr, true, [](frmInstaller& f) { return f.iAtStart; }},
     {[](frmInstaller& f) { f.StepInputLogin1(); },  // 2
      "Initializing Setup Options", 9, nullptr, false, nullptr},
     {[](frmInstaller& f) { f.StepInputLogin2(); },  // 3
@@ -170,16 +172,20 @@ void frmInstaller::RunBackHandling() {
     return;
   }
   if (iStep <= 2) {
-    BackBtn.SetVisible(false);
-    iStep = 0;
-    HideEm();
-    RestoreEm();
-    iAtStart = true;
+    ReturnToFirstPage();
     return;
   }
   if (iStep == 4) StepInputLogin1();
   iStep = static_cast<int16_t>(iStep - 1);
   NextStep();
+}
+
+void frmInstaller::ReturnToFirstPage() {
+  BackBtn.SetVisible(false);
+  iStep = 0;
+  HideEm();
+  RestoreEm();
+  iAtStart = true;
 }
 
 void frmInstaller::NextStep() { RunSteps(false); }
@@ -242,12 +248,16 @@ void frmInstaller::CheckFirstPage() {
   if (!DescriptionFile.Text().empty()) {
     DescriptionFile.SetText(DescriptionFile.Text());
     // A file that cannot serve is refused here, before the pages, not by
-    // the copy after all of them.
+    // the copy after all of them; the first page stays for another to be
+    // chosen. One without a section that a step reads ends setup, as that
+    // step would, but before anything is installed.
     const std::string path = DescriptionFile.Text();
-    if (const std::optional<std::string> fault = DescriptionFileFault(path)) {
-      platform::MsgBox("The Description File " + path + " " + *fault);
+    if (const std::optional<std::string> refusal = DescriptionFileRefusal(path)) {
+      platform::MsgBox(*refusal);
       failed = true;
       RunBackHandling();
+    } else {
+      RequireSectionsOfTheSteps(path);
     }
   } else {
     platform::MsgBox("The Description File field cannot be blank.");

@@ -134,6 +134,10 @@ class frmInstaller : public platform::Form, public StatusLine {
   // arrive while a step runs, and the sequencer calls these directly.
   void RunNextHandling();
   void RunBackHandling();
+  // The first page again, as the Back handling shows it from the pages
+  // before the login confirmation: its destination box refilled from the
+  // description file, and the next Next runs step 0.
+  void ReturnToFirstPage();
   // Runs the row of iStep, and the rows after it while they run on; with
   // `next`, the Next handling chooses the first.
   void RunSteps(bool next);

@@ -154,7 +154,9 @@ TEST_F(FileCopyTest, ADestinationInsideTheSourceTreeIsNotWalkedInto) {
   EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
 }
 
-TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
+// The first page refuses such a folder; this one went after it. The copy
+// says so, by the folder's name, and the failure is recorded for the end.
+TEST_F(FileCopyTest, MissingSourceFolderCopiesNothingAndSaysSo) {
   UseDescription("[appearance]\r\nrecursedir = Missing\r\n");
   SetupState.sDestFolder = "C:\\VELMORA";
 
@@ -164,19 +166,26 @@ TEST_F(FileCopyTest, MissingSourceFolderCopiesNothing) {
   EXPECT_EQ(SetupState.sSourceFolder, "C:\\Kit\\Missing");
   EXPECT_FALSE(Exists("VELMORA"));
   EXPECT_TRUE(StatusTexts().empty());
-  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+  EXPECT_EQ(MessageBoxTexts(*backend_),
+            std::vector<std::string>{
+                "The source folder C:\\Kit\\Missing cannot be found.\rNo file was installed."});
+  EXPECT_EQ(FailuresShown(), std::vector<FailureShown>{FailureShown::kCopy});
 }
 
 // recursedir names a folder inside the program's folder (C:\\Kit). A value
 // that leaves it copies nothing, as a source that is not there: the host's
-// folders are not the kit's to install.
+// folders are not the kit's to install. The box names the folder.
 struct RecursedirCase {
   const char* name;
   const char* recursedir;
   std::vector<std::string> installed;  // below C:\\VELMORA
+  const char* fault;                   // after the folder's name in the box; nullptr: no box
 };
 
 void PrintTo(const RecursedirCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr char kOutside[] = "lies outside the setup program's folder C:\\Kit.";
+constexpr char kNotFound[] = "cannot be found.";
 
 class RecursedirTest : public DeployTest, public ::testing::WithParamInterface<RecursedirCase> {};
 
@@ -198,26 +207,35 @@ TEST_P(RecursedirTest, OnlyAFolderInsideTheProgramsFolderIsCopied) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Host("VELMORA")))
       installed.push_back(entry.path().filename().string());
   EXPECT_EQ(installed, c.installed);
-  EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+  if (c.fault == nullptr) {
+    EXPECT_TRUE(MessageBoxTexts(*backend_).empty());
+    EXPECT_TRUE(FailuresShown().empty());
+  } else {
+    EXPECT_EQ(MessageBoxTexts(*backend_),
+              std::vector<std::string>{"The source folder " + SetupState.sSourceFolder + " " +
+                                       c.fault + "\rNo file was installed."});
+    EXPECT_EQ(FailuresShown(), std::vector<FailureShown>{FailureShown::kCopy});
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RecursedirTest,
     ::testing::Values(
-        RecursedirCase{"Inside", "Site", {"inside.htm"}},
-        RecursedirCase{"OtherCase", "SITE", {"inside.htm"}},
-        RecursedirCase{"DotFirst", ".\\Site", {"inside.htm"}},
-        RecursedirCase{"OutAndBackIn", "Site\\..\\Site", {"inside.htm"}},
-        RecursedirCase{"LinkInside", "SiteLink", {"inside.htm"}},
-        RecursedirCase{"Sibling", "..\\Outside", {}},
-        RecursedirCase{"AboveTheRoot", "..\\..\\..\\Outside", {}},
-        RecursedirCase{"ThroughASubfolder", "Site\\..\\..\\Outside", {}},
-        RecursedirCase{"ForwardSlashes", "../Outside", {}},
-        RecursedirCase{"LinkOutside", "Link", {}},
-        RecursedirCase{"AbsolutePath", "\\Outside", {}},
-        RecursedirCase{"Drive", "C:\\Outside", {}},
-        RecursedirCase{"DriveAlone", "C:", {}},
-        RecursedirCase{"HostRoot", "Z:\\", {}}),
+        RecursedirCase{"Inside", "Site", {"inside.htm"}, nullptr},
+        RecursedirCase{"OtherCase", "SITE", {"inside.htm"}, nullptr},
+        RecursedirCase{"DotFirst", ".\\Site", {"inside.htm"}, nullptr},
+        RecursedirCase{"OutAndBackIn", "Site\\..\\Site", {"inside.htm"}, nullptr},
+        RecursedirCase{"LinkInside", "SiteLink", {"inside.htm"}, nullptr},
+        RecursedirCase{"Sibling", "..\\Outside", {}, kOutside},
+        RecursedirCase{"AboveTheRoot", "..\\..\\..\\Outside", {}, kOutside},
+        RecursedirCase{"ThroughASubfolder", "Site\\..\\..\\Outside", {}, kOutside},
+        RecursedirCase{"ForwardSlashes", "../Outside", {}, kOutside},
+        RecursedirCase{"LinkOutside", "Link", {}, kOutside},
+        RecursedirCase{"AbsolutePath", "\\Outside", {}, kNotFound},
+        RecursedirCase{"Drive", "C:\\Outside", {}, kNotFound},
+        RecursedirCase{"DriveAlone", "C:", {}, kNotFound},
+        RecursedirCase{"HostRoot", "Z:\\", {}, kNotFound},
+        RecursedirCase{"AFile", "Site\\inside.htm", {}, "is a file, not a folder."}),
     [](const ::testing::TestParamInfo<RecursedirCase>& info) { return info.param.name; });
 
 TEST_F(FileCopyTest, ExitBetweenTwoCopiesKeepsWhatWasCopied) {

@@ -945,9 +945,11 @@ TEST_F(Installation, HelpAfterFailedChecksAlternatesBetweenNoteAndInstructions) 
   EXPECT_EQ(helps, (std::vector<std::string>{"Setup is gathering i", "This setup program w"}));
 }
 
-TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
+// The destination box was emptied behind the prerequisites notice: step 1
+// refuses it once and brings the first page back, where the box is.
+TEST_F(Installation, AnEmptyDestinationAtStepOneBringsTheFirstPageBack) {
   SetupState.sDestFolder = "C:\\BEFORE";
-  // Steps that stepped back by one only would take turns for ever: a third
+  // Steps that stepped back and on again would take turns for ever: a third
   // box ends the run instead.
   std::function<void()> stopALoop = [&] {
     if (ui.MessageBoxes().size() > 2) platform::EndProgram();
@@ -959,38 +961,88 @@ TEST_F(Installation, AnEmptyDestinationAtStepOneRunsStepZeroAgain) {
   Next();
   EXPECT_FALSE(Run());
   EXPECT_EQ(MessageBoxTexts(ui),
-            (std::vector<std::string>{
-                "The Installation Folder path is invalid - please enter a correct path.",
-                "The Installation Folder field cannot be blank."}));
+            std::vector<std::string>{
+                "The Installation Folder path is invalid - please enter a correct path."});
   EXPECT_EQ(ui.MessageBoxes()[0].buttons, platform::MB_OK);
   EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
   EXPECT_EQ(form->iStep, 0);
   EXPECT_TRUE(form->InstallFolder.Visible());
+  EXPECT_EQ(form->InstallFolder.Text(), "");
 }
 
-// A destination that names no folder of a drive is refused before anything
-// is installed: the prerequisites notice stays, and Next refuses it again.
-TEST_F(Installation, ADestinationOffTheMachinesDrivesKeepsTheNotice) {
+// A destination that names no folder a file can be installed in is refused
+// before anything is installed, and the first page comes back holding what
+// was typed, the cursor in its box: what the person types next replaces it,
+// and the next Next runs step 0. (The prerequisites notice used to stay,
+// with no box to correct the path in and Next refusing it again.)
+class RefusedDestination : public Installation,
+                           public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RefusedDestination, BringsTheFirstPageBackToCorrectItThere) {
+  const std::string& typed = GetParam();
   const std::string invalid =
       "The Installation Folder path is invalid - please enter a correct path.";
-  form->InstallFolder.SetText("Q:\\Velmora");
+  form->InstallFolder.SetText(typed);
   Next();  // the prerequisites notice
   Next();  // step 1: refused
-  Next();  // and again
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageBoxTexts(ui), (std::vector<std::string>{invalid, invalid}));
+  EXPECT_EQ(MessageBoxTexts(ui), std::vector<std::string>{invalid});
   EXPECT_EQ(form->iStep, 0);
-  EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+  EXPECT_TRUE(form->iAtStart);
+  EXPECT_EQ(form->Label1.Caption(),
+            "Setup will install Velmora Sorn in the following destination folder.");
+  for (const char* name : {"InstallFolder", "BrowseBtn1", "DescriptionFile", "Shape1", "Shape2"})
+    EXPECT_TRUE(form->Find(name)->Visible()) << name;
+  EXPECT_FALSE(form->Shape3.Visible());
+  EXPECT_FALSE(form->BackBtn.Visible());
+  EXPECT_EQ(form->InstallFolder.Text(), typed);
+  EXPECT_EQ(form->ActiveControl(), &form->InstallFolder);
   EXPECT_TRUE(SetupState.sDestFolder.empty());
-  // Back to the first page, a folder on a drive goes on to the login page.
-  Back();
-  ui.QueueAction([&] { form->InstallFolder.SetText("C:\\Velmora"); });
+
+  // Typed over, as the selection in the box invites; Next runs step 0.
+  ui.QueueKeys("C:\\Velmora");
   Next();
+  ui.QueueAction([&] {
+    EXPECT_EQ(form->iStep, 0);
+    EXPECT_EQ(form->Label1.Caption().rfind("Please ensure", 0), 0u);
+  });
   Next();
   EXPECT_FALSE(Run());
-  EXPECT_EQ(MessageBoxTexts(ui).size(), 2u);
+  EXPECT_EQ(MessageBoxTexts(ui).size(), 1u);
+  EXPECT_EQ(form->sInstallFolder, "C:\\Velmora");
   EXPECT_EQ(SetupState.sDestFolder, "C:\\VELMORA");
   EXPECT_EQ(form->iStep, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, RefusedDestination,
+                         ::testing::Values("WebApp", "Q:\\Velmora", "C:Velmora",
+                                           "C:\\" + std::string(298, 'a')));
+
+// A bare drive is its root: the destination of a kit with destdrive and no
+// destpath. Every path built on it, for the copy, the server name, the
+// dumps, the data sources, the virtual roots and the batch files, is one
+// below the root.
+TEST_F(Installation, ABareDriveInstallsIntoItsRoot) {
+  form->InstallFolder.SetText("c:");
+  ToStopIISNotice(kSaPassword);
+  Next();
+  EXPECT_FALSE(Run());
+
+  EXPECT_TRUE(MessageBoxTexts(ui).empty());
+  EXPECT_EQ(form->iStep, 15);
+  EXPECT_EQ(SetupState.sDestFolder, "C:");
+  EXPECT_EQ(ReadHostFile(OnDriveC("index.htm")), "<html><body>Served by WEB01</body></html>\r\n");
+  EXPECT_EQ(ReadHostFile(OnDriveC("Scripts/query.idc")),
+            "Datasource: AppSQL\r\nServer: WEB01\r\n");
+  EXPECT_EQ(CatalogueQuery("SELECT database, dump_path FROM loads"),
+            "AppDB|C:\\DBDats\\appdb.dmp\n");
+  EXPECT_EQ(registry_test::QueryText("SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog", "DBQ"),
+            "C:\\Data\\catalog.mdb");
+  EXPECT_EQ(registry_test::QueryText(
+                "SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual Roots", "/App,"),
+            "C:\\Scripts,,1");
+  EXPECT_EQ(ReadHostFile(OnDriveC("Scripts/args.txt")),
+            "C:\\Kit\\Site\nc:\nSA\n" + std::to_string(sizeof kSaPassword - 1) + "\nfull\n");
 }
 
 TEST_F(Installation, AnEmptyLoginKeepsTheLoginPage) {

@@ -111,51 +111,66 @@ TEST_F(Pages, MachineNameComesFromTheComputerName) {
 }
 
 // The destination must be a folder that files can be installed in: an
-// absolute path on a drive that can be reached, whose own search stays
-// within the machine's path limit. Anything else is refused on its page.
+// absolute path, or a bare drive for its root, on a drive that can be
+// reached, whose own search stays within the machine's path limit. Anything
+// else is refused, and the first page comes back holding what was typed,
+// the cursor in its box, for it to be corrected there.
 TEST_F(Pages, DestinationIsRecordedInUpperCaseOnlyWhenItIsAFolderOnADrive) {
   const std::vector<std::string> invalid = {
       "The Installation Folder path is invalid - please enter a correct path."};
-  const std::vector<std::string> none;
   const std::string kept = "C:\\BEFORE";
   // Its search "c:\\aaa...\\*.*" is MAX_PATH - 1 characters long, the longest there is.
   const std::string searchable = "c:\\" + std::string(MAX_PATH - 8, 'a');
   struct Case {
     std::string typed;
-    std::string recorded;
-    int16_t step;
-    std::vector<std::string> messages;
+    std::string recorded;  // kept: refused
   };
   const Case cases[] = {
-      {"c:\\webapp\\site", "C:\\WEBAPP\\SITE", 1, none},
-      {"c:\\x y\\", "C:\\X Y\\", 1, none},
-      {"C:\\", "C:\\", 1, none},
-      {"z:/srv/sorn", "Z:/SRV/SORN", 1, none},
-      {searchable, platform::UCase(searchable), 1, none},
-      {searchable + "a", kept, -1, invalid},
-      {"WebApp", kept, -1, invalid},
-      {"VelmoraSorn", kept, -1, invalid},
-      {"Q:\\Velmora", kept, -1, invalid},
-      {"C:", kept, -1, invalid},
-      {"C:Velmora", kept, -1, invalid},
-      {" c:\\webapp", kept, -1, invalid},
-      {" ", kept, -1, invalid},
-      {"\\\\server\\share", kept, -1, invalid},
-      {"\\Velmora", kept, -1, invalid},
-      {"1:\\Velmora", kept, -1, invalid},
+      {"c:\\webapp\\site", "C:\\WEBAPP\\SITE"},
+      {"c:\\x y\\", "C:\\X Y\\"},
+      {"C:\\", "C:\\"},
+      {"c:", "C:"},
+      {"z:/srv/sorn", "Z:/SRV/SORN"},
+      {searchable, platform::UCase(searchable)},
+      {searchable + "a", kept},
+      {"WebApp", kept},
+      {"VelmoraSorn", kept},
+      {"Q:\\Velmora", kept},
+      {"Q:", kept},
+      {"C:Velmora", kept},
+      {" c:\\webapp", kept},
+      {" ", kept},
+      {"\\\\server\\share", kept},
+      {"\\Velmora", kept},
+      {"1:\\Velmora", kept},
+      {"1:", kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
+    const bool refused = c.recorded == kept;
     SetupState.sDestFolder = kept;
     const size_t before = ui.MessageBoxes().size();
+    form->StepUserInfo1();  // the prerequisites notice, from which step 1 runs
+    form->iAtStart = false;
     form->iStep = 1;
     form->InstallFolder.SetText(c.typed);
     form->StepInputDrive2();
     const std::vector<std::string> texts = MessageBoxTexts(ui);
     EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<long>(before), texts.end()),
-              c.messages);
+              refused ? invalid : std::vector<std::string>{});
     EXPECT_EQ(SetupState.sDestFolder, c.recorded);
-    EXPECT_EQ(form->iStep, c.step);
+    EXPECT_EQ(form->InstallFolder.Text(), c.typed);
+    if (refused) {
+      EXPECT_EQ(form->iStep, 0);
+      EXPECT_TRUE(form->iAtStart);
+      EXPECT_EQ(VisibleFirstPageControls(), kWholeFirstPage);
+      EXPECT_FALSE(form->BackBtn.Visible());
+      EXPECT_EQ(form->ActiveControl(), &form->InstallFolder);
+    } else {
+      EXPECT_EQ(form->iStep, 1);
+      EXPECT_FALSE(form->iAtStart);
+      EXPECT_TRUE(form->BackBtn.Visible());
+    }
   }
 }
 
@@ -169,7 +184,8 @@ TEST_F(Pages, DestinationOnADriveWhoseFolderIsGoneIsRefused) {
             std::vector<std::string>{
                 "The Installation Folder path is invalid - please enter a correct path."});
   EXPECT_EQ(SetupState.sDestFolder, "C:\\BEFORE");
-  EXPECT_EQ(form->iStep, -1);
+  EXPECT_EQ(form->iStep, 0);
+  EXPECT_EQ(form->InstallFolder.Text(), "z:\\Sorn");
 }
 
 TEST_F(Pages, LoginIsConfirmedAsTyped) {
