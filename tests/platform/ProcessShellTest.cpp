@@ -142,10 +142,12 @@ TEST_F(ShellTest, AZombieOfTheBatchDoesNotHoldItsConsole) {
   const fs::path zombieFile = machine_.Folder() / "zombie.pid";
   const fs::path keeperFile = machine_.Folder() / "keeper.pid";
   Write("Kit/Zombie.bat",
-        "true &\n"
-        "echo $! > '" + zombieFile.string() + "'\n"
         "echo $$ > '" + keeperFile.string() + ".new' && mv '" + keeperFile.string() + ".new' '" +
             keeperFile.string() + "'\n"
+        // The job ends once the batch has become the program that never
+        // reaps it; the batch itself never waits for it, which would reap it.
+        "( while read n < /proc/$$/comm && [ \"$n\" != sleep ]; do sleep 0.01; done ) &\n"
+        "echo $! > '" + zombieFile.string() + "'\n"
         "exec setsid sleep 60\n");
   const double task = platform::Shell("C:\\Kit\\Zombie.bat");
   pid_t keeper = 0;
