@@ -332,12 +332,14 @@ std::string LastLines(const fs::path& file, size_t count) {
 class RealProgram : public testing::TestWithParam<Road> {
  protected:
   // The time a whole road may take, from the program's start to its end and
-  // the last look at what it left. A road takes 5 to 40 s on a quiet
-  // machine and a few times that on a loaded one; each wait of its own is
-  // bounded by XSession::kPatience, but the waits of a hung road add up,
-  // and ctest's limit for the whole test program is 600 s. Past it, every
-  // wait ends at once and the road fails saying at which step it stood.
-  static constexpr std::chrono::seconds kRoadBound{240};
+  // the last look at what it left. The longest road takes 7 s on an 8-core
+  // machine at a load of 20, and 10 s with 16 busy loops beside it: 120 s
+  // is ten times that, and with the X session's start (bounded by
+  // XSession::kPatience) and the program's kill still ends well before
+  // ctest's 600 s. Each wait is bounded by XSession::kPatience too, but the
+  // waits of a hung road would add up; past the road's own time every wait
+  // ends at once and the road fails saying at which step it stood.
+  static constexpr std::chrono::seconds kRoadBound{120};
 
   static void SetUpTestSuite() { session_ = std::make_unique<XSession>(); }
   static void TearDownTestSuite() { session_.reset(); }
