@@ -161,8 +161,8 @@ TEST_F(ShellTest, AZombieOfTheBatchDoesNotHoldItsConsole) {
   // The zombie was there all along: its parent, which never reaps it, runs.
   pid_t zombie = 0;
   std::ifstream(zombieFile) >> zombie;
-  std::ifstream stat("/proc/" + std::to_string(zombie) + "/stat");
-  const std::string fields(std::istreambuf_iterator<char>(stat), {});
+  std::ifstream state("/proc/" + std::to_string(zombie) + "/stat");
+  const std::string fields(std::istreambuf_iterator<char>(state), {});
   EXPECT_NE(fields.find(") Z "), std::string::npos) << "not a zombie: " << fields;
   if (keeper > 0) ::kill(keeper, SIGKILL);
 }
