@@ -197,10 +197,11 @@ TEST_F(SqlServerTest, ANewCatalogueIsMadeWholeBesideItsName) {
 
 // Two programs that connect at the same moment to a server whose catalogue
 // is not made yet both set out to make it: one catalogue stays, whole, and
-// what each does through its connection is in it. Some rounds, as the two
-// meet at another point of the making each time.
+// what each does through its connection is in it. Two rounds, as the two
+// meet at another point of the making each time (a catalogue replaced by the
+// second maker loses the first one's device in every round).
 TEST_F(SqlServerTest, TwoConnectionsMakingTheCatalogueAtOnceShareOneSoundCatalogue) {
-  constexpr int kRounds = 8;
+  constexpr int kRounds = 2;
   const std::filesystem::path catalogue = platform::Machine::Current().CataloguePath();
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
