@@ -16,6 +16,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/window/Window.h"
 #include "support/LockedEntries.h"
+#include "support/WithoutPermissionOverrides.h"
 
 namespace {
 
@@ -97,6 +98,33 @@ TEST_F(FileCopyTest, NamesOutsideTheCodePageGetTheShellsBoxOnceEach) {
             Sorted({"Cannot copy ??.htm: The system cannot find the file specified.",
                     "Cannot copy ?: The system cannot find the file specified.",
                     "Cannot copy ??: The system cannot find the file specified."}));
+}
+
+// A folder of the source tree that the person may not read cannot be
+// walked: the shell is handed it whole and refuses it with its box, once,
+// and the rest of the tree is installed. Run as a person whom permissions
+// bind, also as root.
+TEST_F(FileCopyTest, AFolderOfTheSourceThatCannotBeReadGetsTheShellsBoxOnce) {
+  UseDescription("[appearance]\r\nrecursedir = Site\r\n");
+  Write("Kit/Site/a.htm", "a");
+  Write("Kit/Site/Locked/inner.htm", "inner");
+  Write("Kit/Site/z/b.htm", "b");
+  SetupState.sDestFolder = "C:\\VELMORA";
+  RunWithoutPermissionOverrides([&] {
+    std::filesystem::permissions(Host("Kit/Site/Locked"), std::filesystem::perms::none);
+    MarkStatus();
+    EXPECT_TRUE(form_->StepFileCopy1());
+
+    EXPECT_EQ(Read("VELMORA/a.htm"), "a");
+    EXPECT_EQ(Read("VELMORA/z/b.htm"), "b");
+    EXPECT_FALSE(Exists("VELMORA/Locked/inner.htm"));
+    EXPECT_EQ(Sorted(StatusTexts()),
+              Sorted({"Copying a.htm", "Copying Locked", "Copying z\\b.htm"}));
+    const std::vector<std::string> boxes = MessageBoxTexts(*backend_);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("Cannot copy Locked: ")) << boxes[0];
+  });
+  std::filesystem::permissions(Host("Kit/Site/Locked"), std::filesystem::perms::owner_all);
 }
 
 TEST_F(FileCopyTest, DestinationFolderIsCreatedUnderItsUpperCaseName) {

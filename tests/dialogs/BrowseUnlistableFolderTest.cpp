@@ -1,8 +1,9 @@
 // A folder the directory list shows but cannot list when the person opens
 // it: the failure is shown, and the dialog stays on the folder it had, with
-// the main window's boxes unchanged.
+// the main window's boxes unchanged. Each case runs as a person whom
+// permissions bind, also when the test runs as root, so that a folder
+// without permissions refuses it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "dialogs/frmBrowse.h"
 #include "dialogs/frmBrowseFile.h"
 #include "support/LockedEntries.h"
+#include "support/WithoutPermissionOverrides.h"
 
 namespace {
 
@@ -35,13 +37,15 @@ class BrowseUnlistableFolder
       public ::testing::WithParamInterface<std::tuple<FolderCase, bool>> {
  protected:
   ~BrowseUnlistableFolder() override { UnlockEverythingIn(machine_.DriveC() / "Kit"); }
+  void OpenTheFolderThatCannotBeListed();
 };
 
 TEST_P(BrowseUnlistableFolder, ShowsTheFailureAndStaysOnTheFolderItHad) {
+  RunWithoutPermissionOverrides([this] { OpenTheFolderThatCannotBeListed(); });
+}
+
+void BrowseUnlistableFolder::OpenTheFolderThatCannotBeListed() {
   const auto& [c, fileDialog] = GetParam();
-  if (c.spoil == Spoil::TakeAwayReading && ::geteuid() == 0) {
-    GTEST_SKIP() << "root lists every folder";
-  }
   const fs::path host = machine_.DriveC() / "Kit" / c.hostName;
   fs::create_directories(host);
   const std::string installFolder = installer_->InstallFolder.Text();

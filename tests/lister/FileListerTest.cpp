@@ -17,6 +17,7 @@
 #include "platform/window/scripted/ScriptedBackend.h"
 #include "support/ForkedChild.h"
 #include "support/TestMachine.h"
+#include "support/WithoutPermissionOverrides.h"
 
 namespace fs = std::filesystem;
 using Paths = std::vector<std::string>;
@@ -152,6 +153,37 @@ TEST_F(FileLister, ATreeOfMoreFoldersThanTheDescriptorLimitIsListedWhole) {
   std::ifstream in(report);
   const std::string listed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(listed, std::to_string(kFolders) + " files, as the tree holds them, 0 messages");
+}
+
+// A folder the walk may not read, or may read but not look into, is one it
+// could not search: it is handed to the caller once, and the walk goes on
+// past it. Run as a person whom permissions bind, also as root.
+TEST_F(FileLister, AFolderThatRefusesTheWalkIsHandedToTheCallerAndTheRestIsListed) {
+  const struct {
+    const char* name;
+    fs::perms perms;
+  } kRefusals[] = {{"no permission at all", fs::perms::none},
+                   {"no reading", fs::perms::owner_exec},
+                   {"no looking in", fs::perms::owner_read}};
+  PutHostFile(site_ / "a.htm");
+  PutHostFile(site_ / "Locked" / "inner.htm");
+  PutHostFile(site_ / "Locked" / "Deeper" / "more.htm");
+  PutHostFile(site_ / "z" / "b.htm");
+  for (const auto& refusal : kRefusals) {
+    SCOPED_TRACE(refusal.name);
+    RunWithoutPermissionOverrides([&] {
+      fs::permissions(site_ / "Locked", refusal.perms);
+      Paths unsearched;
+      ListFilesRecursive("C:\\Kit\\Site",
+                         [&](const std::string& folder) { unsearched.push_back(folder); });
+      EXPECT_EQ(unsearched, Paths{"C:\\Kit\\Site\\Locked"});
+      Paths found = SetupState.colFoundFiles;
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, (Paths{"C:\\Kit\\Site\\a.htm", "C:\\Kit\\Site\\z\\b.htm"}));
+      EXPECT_TRUE(screen_.MessageBoxes().empty());
+    });
+  }
+  fs::permissions(site_ / "Locked", fs::perms::owner_all);
 }
 
 TEST(AddFoundFile, AppendsInOrderOfCalls) {

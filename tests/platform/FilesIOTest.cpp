@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/BesideTemporary.h"
 #include "platform/files/FileIO.h"
 #include "platform/files/ReplacedFiles.h"
 #include "platform/runtime/Failure.h"
@@ -162,6 +164,35 @@ TEST(FilesWholeFile, OnlyAReplacedFileOfAtMostAMegabyteIsHeld) {
   EXPECT_GE(link, 0);
   if (link >= 0) ::close(link);
   EXPECT_EQ(replacedfiles::Hold(drive / "missing"), -1);
+}
+
+// A temporary file that cannot be renamed over the name it is to replace
+// (a folder bears it) fails with the rename's reason and gives back all it
+// held: the hold on what the name stood for, its own descriptor and its file.
+TEST(FilesBesideTemporary, ARenameThatFailsLeavesNothingOpenAndNothingBeside) {
+  TestMachine machine;
+  const std::filesystem::path folder = machine.DriveC() / "Site";
+  PutHostFile(folder / "page.htm" / "inside.htm", "a folder where the file was");
+  auto heldInFolder = [&] {
+    int held = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.starts_with(folder.string())) ++held;
+    }
+    return held;
+  };
+  {
+    temporaries::BesideFile temporary(folder);
+    ASSERT_TRUE(temporary.Made());
+    EXPECT_FALSE(temporary.PutInPlaceOf(folder / "page.htm"));
+    EXPECT_EQ(errno, EISDIR);
+  }
+  EXPECT_EQ(heldInFolder(), 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"page.htm"});
 }
 
 TEST(FilesWholeFile, AReadOnlyFileIsNeitherWrittenNorDeleted) {

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -104,14 +105,16 @@ TEST_F(ShellTest, ConsoleWindowIsOpenWhileTheBatchRuns) {
 
 TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
   // The job lets go of every descriptor and is handed on when the batch ends;
-  // it is still the batch's. It waits for the gate twenty seconds at most, so
-  // that a failing test leaves nothing behind.
+  // it is still the batch's. It waits for the gate while this test process
+  // lives, so that a test that fails, however slow the machine, leaves
+  // nothing behind, and a job that has not seen the gate has not ended.
   const fs::path pidFile = machine_.Folder() / "batch.pid";
   Write("Kit/Job.bat",
-        "( n=0; while [ ! -e '" + gate_.string() + "' ] && [ $n -lt 1000 ]; do sleep 0.02; "
-            "n=$((n + 1)); done; printf job > '" + out_.string() +
+        "( while [ ! -e '" + gate_.string() + "' ] && kill -0 " + std::to_string(::getpid()) +
+            " 2>/dev/null; do sleep 0.02; done; printf job > '" + out_.string() +
             "' ) </dev/null >/dev/null 2>&1 &\n"
-            "echo $$ > '" + pidFile.string() + "'\n");
+            "echo $$ > '" + pidFile.string() + ".new' && mv '" + pidFile.string() + ".new' '" +
+            pidFile.string() + "'\n");
   const double task = platform::Shell("C:\\Kit\\Job.bat");
 
   // Until the batch's own process has written its number and ended.
@@ -119,8 +122,7 @@ TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
   ASSERT_TRUE(WaitUntil("the batch to write its number and end", [&] {
     std::ifstream(pidFile) >> batch;
     return batch != 0 && ::kill(batch, 0) != 0;
-  }, std::chrono::seconds(20)));
-  ASSERT_NE(::kill(batch, 0), 0);
+  }, std::chrono::seconds(60)));
 
   EXPECT_NE(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
   EXPECT_TRUE(platform::TaskRunning(task));
@@ -131,6 +133,38 @@ TEST_F(ShellTest, ConsoleStaysWhileAJobTheBatchStartedRuns) {
   EXPECT_EQ(FindWindowA("ConsoleWindowClass", nullptr), nullptr);
   EXPECT_FALSE(platform::TaskRunning(task));
   EXPECT_EQ(Output(), "job");
+}
+
+// A process of the batch that has ended but is not reaped yet (a zombie)
+// runs nothing and does not hold the console. Here the batch leaves one
+// behind and goes on outside its session as a program that never reaps it.
+TEST_F(ShellTest, AZombieOfTheBatchDoesNotHoldItsConsole) {
+  const fs::path zombieFile = machine_.Folder() / "zombie.pid";
+  const fs::path keeperFile = machine_.Folder() / "keeper.pid";
+  Write("Kit/Zombie.bat",
+        "echo $$ > '" + keeperFile.string() + ".new' && mv '" + keeperFile.string() + ".new' '" +
+            keeperFile.string() + "'\n"
+        // The job ends once the batch has become the program that never
+        // reaps it; the batch itself never waits for it, which would reap it.
+        "( while read n < /proc/$$/comm && [ \"$n\" != sleep ]; do sleep 0.01; done ) &\n"
+        "echo $! > '" + zombieFile.string() + "'\n"
+        "exec setsid sleep 60\n");
+  const double task = platform::Shell("C:\\Kit\\Zombie.bat");
+  pid_t keeper = 0;
+  EXPECT_TRUE(WaitUntil("the batch to write its number", [&] {
+    std::ifstream(keeperFile) >> keeper;
+    return keeper != 0;
+  }, std::chrono::seconds(60)));
+
+  WaitUntilNoConsole();
+  EXPECT_FALSE(platform::TaskRunning(task));
+  // The zombie was there all along: its parent, which never reaps it, runs.
+  pid_t zombie = 0;
+  std::ifstream(zombieFile) >> zombie;
+  std::ifstream state("/proc/" + std::to_string(zombie) + "/stat");
+  const std::string fields(std::istreambuf_iterator<char>(state), {});
+  EXPECT_NE(fields.find(") Z "), std::string::npos) << "not a zombie: " << fields;
+  if (keeper > 0) ::kill(keeper, SIGKILL);
 }
 
 // A job that leaves the batch's session, as a daemon does, is no longer the

@@ -1,3 +1,7 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -6,6 +10,7 @@
 
 #include "platform/sqlserver/PasswordHash.h"
 #include "SQLServerFixture.h"
+#include "support/BoundedWait.h"
 
 using platform::SQLServer;
 
@@ -187,5 +192,68 @@ TEST_F(SqlServerTest, ANewCatalogueIsMadeWholeBesideItsName) {
   for (const auto& entry : std::filesystem::directory_iterator(catalogue.parent_path())) {
     EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
         << entry.path();
+  }
+}
+
+// Two programs that connect at the same moment to a server whose catalogue
+// is not made yet both set out to make it: one catalogue stays, whole, and
+// what each does through its connection is in it. Two rounds, as the two
+// meet at another point of the making each time (a catalogue replaced by the
+// second maker loses the first one's device in every round).
+TEST_F(SqlServerTest, TwoConnectionsMakingTheCatalogueAtOnceShareOneSoundCatalogue) {
+  constexpr int kRounds = 2;
+  const std::filesystem::path catalogue = platform::Machine::Current().CataloguePath();
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    std::filesystem::remove(catalogue);
+    // Both wait at the gate until it closes, then connect and add a device.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t programs[2] = {-1, -1};
+    std::string devices;
+    for (int i = 0; i < 2; ++i) {
+      const std::string device = "R" + std::to_string(round) + "D" + std::to_string(i);
+      devices += device + "\n";
+      programs[i] = ::fork();
+      if (programs[i] == 0) {
+        ::close(gate[1]);
+        char ignored;
+        while (::read(gate[0], &ignored, 1) > 0) {
+        }
+        int code = 0;
+        try {
+          SQLServer server;
+          server.Connect("VELMORA01", "sa", "");
+          platform::Device added;
+          added.SetName(device);
+          added.SetPhysicalLocation("C:\\MSSQL\\DATA\\" + device + ".DAT");
+          added.SetSize(1);
+          added.SetType(platform::kDatabaseDevice);
+          server.Devices().Add(added);
+        } catch (...) {  // the copy must never unwind into the test's own frames
+          code = 1;
+        }
+        ::_exit(code);
+      }
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t program : programs) {
+      ASSERT_GT(program, 0);
+      int status = -1;
+      EXPECT_TRUE(WaitUntil("a connecting program to end",
+                            [&] { return ::waitpid(program, &status, WNOHANG) == program; },
+                            std::chrono::seconds(60)));
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_EQ(Catalogue("PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(Catalogue("SELECT name FROM devices WHERE name <> 'master' ORDER BY name"), devices);
+    EXPECT_EQ(Catalogue("SELECT count(*) FROM devices WHERE name = 'master'"), "1\n");
+    EXPECT_EQ(Catalogue("SELECT name FROM logins"), "sa\n");
+    for (const auto& entry : std::filesystem::directory_iterator(catalogue.parent_path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+          << entry.path();
+    }
+    if (HasFailure()) break;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +17,11 @@
 #include <vector>
 
 #include "platform/files/FileIO.h"
+#include "platform/files/UnnamedFile.h"
 #include "platform/shellcopy/CopiesAhead.h"
 #include "platform/window/scripted/ScriptedBackend.h"
+#include "support/BoundedWait.h"
+#include "support/OnSmallDisk.h"
 #include "support/ShellCopy.h"
 #include "support/TestMachine.h"
 
@@ -180,4 +184,83 @@ TEST(ShellCopiesAhead, ADestinationMadeMeanwhileInAnotherCaseIsReplacedNotJoined
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"B.HTM", "a.htm"}));
   EXPECT_EQ(platform::ReadWholeFile("C:\\Velmora\\B.HTM"), BytesOf("b.htm"));
+}
+
+// A copy written ahead stands for the very file it was read from, in the
+// folder it was made in: a file of the same size, mode and times that is
+// another file (another inode, another device) is not it, nor is a change
+// of any of those.
+TEST(ShellCopiesAhead, ACopyWrittenAheadFitsOnlyTheFileItWasReadAsItWasRead) {
+  TestMachine machine;
+  const fs::path folder = machine.DriveC() / "Velmora";
+  const fs::path source = HostOf(machine, "C:\\Kit\\Site\\a.htm");
+  PutHostFile(source, BytesOf("a.htm"));
+  fs::create_directories(folder);
+  struct stat read;
+  ASSERT_EQ(::stat(source.c_str(), &read), 0);
+  platform::temporaries::UnnamedFile file(folder);
+  ASSERT_TRUE(file.Made());
+  const platform::copiesahead::Written written{std::move(file), read, folder};
+
+  const struct {
+    const char* name;
+    void (*change)(struct stat&);
+    bool fits;
+  } kSources[] = {
+      {"the same file, unchanged", [](struct stat&) {}, true},
+      {"another inode", [](struct stat& st) { ++st.st_ino; }, false},
+      {"another device", [](struct stat& st) { ++st.st_dev; }, false},
+      {"another size", [](struct stat& st) { ++st.st_size; }, false},
+      {"another mode", [](struct stat& st) { st.st_mode ^= S_IXUSR; }, false},
+      {"another modification time", [](struct stat& st) { ++st.st_mtim.tv_nsec; }, false},
+      {"another change time", [](struct stat& st) { ++st.st_ctim.tv_nsec; }, false},
+  };
+  for (const auto& c : kSources) {
+    struct stat now = read;
+    c.change(now);
+    EXPECT_EQ(platform::copiesahead::StillFits(written, now, folder), c.fits) << c.name;
+  }
+  EXPECT_FALSE(platform::copiesahead::StillFits(written, read, folder / "Other"));
+}
+
+// A file the shell copies itself (its destination is there already, so
+// none was written ahead) has the disk as it would without copies written
+// ahead: those are freed first. On a small disk that the copies written
+// ahead nearly fill, the shell's own copy then still finds its room.
+TEST(ShellCopiesAhead, TheShellsOwnCopyFindsTheRoomOfTheCopiesWrittenAhead) {
+  TestMachine machine;
+  platform::ScriptedBackend::Install();
+  constexpr size_t kDisk = 512 * 1024;
+  const std::string oldA(200 * 1024, 'o');  // the installed a.htm, replaced
+  const std::string newA(100 * 1024, 'a');  // more than is left beside the copies ahead
+  Site site{{"x.htm", "a.htm", "b.htm", "c.htm"}};
+  PutHostFile(HostOf(machine, "C:\\Kit\\Site\\x.htm"), std::string(4 * 1024, 'x'));
+  PutHostFile(HostOf(machine, "C:\\Kit\\Site\\a.htm"), newA);
+  for (const char* name : {"b.htm", "c.htm"})
+    PutHostFile(HostOf(machine, std::string("C:\\Kit\\Site\\") + name),
+                std::string(140 * 1024, name[0]));
+  const fs::path small = machine.DriveC() / "Velmora";
+
+  const std::string outcome = OutcomeOnSmallDisk(small, kDisk, [&] {
+    PutHostFile(small / "a.htm", oldA);
+    platform::CopiesAhead ahead(site.Copies());
+    if (Copy("C:\\Kit\\Site\\x.htm", "C:\\Velmora\\x.htm") != 0) return std::string("x failed");
+    // x, the old a.htm, b and c written ahead: all but 28 KB of the disk.
+    const auto used = [&] {
+      struct statvfs disk;
+      if (::statvfs(small.c_str(), &disk) != 0) return size_t{0};
+      return static_cast<size_t>((disk.f_blocks - disk.f_bfree) * disk.f_frsize);
+    };
+    const size_t aheadBytes = (4 + 200 + 2 * 140) * 1024;
+    const ::testing::AssertionResult written =
+        WaitUntil("b.htm and c.htm to be written ahead", [&] { return used() >= aheadBytes; },
+                  std::chrono::seconds(30));
+    if (!written) return std::string(written.message());
+    const int error = Copy("C:\\Kit\\Site\\a.htm", "C:\\Velmora\\a.htm");
+    const bool whole = platform::ReadWholeFile("C:\\Velmora\\a.htm") == newA;
+    return "a.htm: error " + std::to_string(error) + (whole ? ", the new bytes" : ", not the new bytes");
+  });
+
+  if (outcome == kNoSmallDisk) GTEST_SKIP() << "the host lets no test mount a small disk";
+  EXPECT_EQ(outcome, "a.htm: error 0, the new bytes");
 }

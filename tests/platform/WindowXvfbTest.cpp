@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -336,8 +337,54 @@ std::string Describe(const LoggedScreen& screen) {
   return text;
 }
 
+// What an act is, in a failure's words.
+std::string Told(const Act& act) {
+  std::string told;
+  switch (act.what) {
+    case Do::Click: told = "Click"; break;
+    case Do::DoubleClick: told = "DoubleClick"; break;
+    case Do::Type: told = "Type"; break;
+    case Do::Key: told = "Keys"; break;
+    case Do::Answer: told = "Answer"; break;
+    case Do::DestroyBox: told = "DestroyBox"; break;
+    case Do::Close: told = "Close"; break;
+    case Do::Destroy: told = "Destroy"; break;
+    case Do::See: told = "See"; break;
+    case Do::SeeStart: told = "SeeStart"; break;
+  }
+  if (!act.target.empty()) told += " " + act.target;
+  // What is typed may be a password: only its length is told.
+  if (act.what == Do::Type)
+    told += " " + std::to_string(act.text.size()) + " characters";
+  else if (!act.text.empty())
+    told += " \"" + act.text.substr(0, 80) + "\"";
+  if (!act.button.empty()) told += " " + act.button;
+  return told;
+}
+
+// The last `count` lines of a file, each cut to a readable length.
+std::string LastLines(const fs::path& file, size_t count) {
+  std::istringstream in(ReadHostFile(file));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, 300));
+  std::string last;
+  for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    last += "  " + lines[i] + "\n";
+  return last.empty() ? "  (nothing)\n" : last;
+}
+
 class RealProgram : public testing::TestWithParam<Road> {
  protected:
+  // The time a whole road may take, from the program's start to its end and
+  // the last look at what it left. The longest road takes 7 s on an 8-core
+  // machine at a load of 20, and 10 s with 16 busy loops beside it: 120 s
+  // is ten times that, and with the X session's start (bounded by
+  // XSession::kPatience) and the program's kill still ends well before
+  // ctest's 600 s. Each wait is bounded by XSession::kPatience too, but the
+  // waits of a hung road would add up; past the road's own time every wait
+  // ends at once and the road fails saying at which step it stood.
+  static constexpr std::chrono::seconds kRoadBound{120};
+
   static void SetUpTestSuite() { session_ = std::make_unique<XSession>(); }
   static void TearDownTestSuite() { session_.reset(); }
 
@@ -368,6 +415,8 @@ class RealProgram : public testing::TestWithParam<Road> {
       WriteFailingKit(build, GetParam().batchLineAdded);
       if (HasFatalFailure()) return;
     }
+    roadEnds_ = std::chrono::steady_clock::now() + kRoadBound;
+    step_ = "the program's start";
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{setup_.string()},
                                               environment, folder_, output_);
     ASSERT_TRUE(program_->Started());
@@ -385,6 +434,11 @@ class RealProgram : public testing::TestWithParam<Road> {
   }
 
   void TearDown() override {
+    if (std::chrono::steady_clock::now() >= roadEnds_) {
+      ADD_FAILURE() << "the road ran out of its " << kRoadBound.count() << " s at " << step_
+                    << "; the screen log's last lines:\n"
+                    << LastLines(screenLog_, 12);
+    }
     program_.reset();  // killed if it still runs
     std::error_code ignored;
     if (!HasFailure()) {
@@ -401,7 +455,15 @@ class RealProgram : public testing::TestWithParam<Road> {
   // returns what it printed.
   std::string Xdotool(std::vector<std::string> arguments, int* exitCode = nullptr) {
     arguments.insert(arguments.begin(), "xdotool");
-    return OutputOf(arguments, session_->Environment(), XSession::kPatience, exitCode);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        WaitEnds() - std::chrono::steady_clock::now());
+    return OutputOf(arguments, session_->Environment(), std::max(left, 1ms), exitCode);
+  }
+
+  // When a wait begun now gives up: after XSession::kPatience, or at the end
+  // of the road's own time, whichever comes first.
+  std::chrono::steady_clock::time_point WaitEnds() const {
+    return std::min(std::chrono::steady_clock::now() + XSession::kPatience, roadEnds_);
   }
 
   // Runs an xdotool command that acts on the display; false (and the road
@@ -421,7 +483,7 @@ class RealProgram : public testing::TestWithParam<Road> {
   // sent while it has not yet taken in the focus given is lost (seen once
   // on a loaded machine: the exit question never came).
   bool WindowManagerFocuses(const std::string& id) {
-    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+    for (auto deadline = WaitEnds();
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       std::string active = Xdotool({"getactivewindow"});
       if (active.substr(0, active.find('\n')) == id) return true;
@@ -432,7 +494,7 @@ class RealProgram : public testing::TestWithParam<Road> {
 
   // The program's visible X window with this caption, waited for.
   std::string WindowTitled(const std::string& caption) {
-    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+    for (auto deadline = WaitEnds();
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       std::string found = Xdotool({"search", "--all", "--onlyvisible", "--pid",
                                    std::to_string(program_->Pid()), "--name", Exactly(caption)});
@@ -491,7 +553,7 @@ class RealProgram : public testing::TestWithParam<Road> {
   bool WaitToSee(const Act& act) {
     std::string expected = Expected(act.text);
     bool shown = false;
-    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+    for (auto deadline = WaitEnds();
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       if (!Look()) return false;
       const LoggedWindow* window = nullptr;
@@ -541,7 +603,7 @@ class RealProgram : public testing::TestWithParam<Road> {
 
   bool AnswerBox(const Act& act) {
     answering_ = true;
-    auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+    auto deadline = WaitEnds();
     while (Look() && seen_.boxes.size() <= boxesAnswered_ &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(50ms);
@@ -568,7 +630,7 @@ class RealProgram : public testing::TestWithParam<Road> {
     }
     ++boxesAnswered_;
     // Answered once the program says which button it took.
-    for (deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+    for (deadline = WaitEnds();
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
       seen_ = ReadScreenLog(screenLog_);
       const std::string& answer = seen_.boxes[boxesAnswered_ - 1].answer;
@@ -680,6 +742,8 @@ class RealProgram : public testing::TestWithParam<Road> {
   }
 
   static std::unique_ptr<XSession> session_;
+  std::chrono::steady_clock::time_point roadEnds_ = std::chrono::steady_clock::time_point::max();
+  std::string step_;  // where the road stands, for a road that runs out of time
   fs::path setup_, folder_, machine_, screenLog_, output_;
   std::unique_ptr<ChildProcess> program_;
   ScreenLogRecords seen_;
@@ -692,14 +756,18 @@ std::unique_ptr<XSession> RealProgram::session_;
 
 TEST_P(RealProgram, WalksTheRoad) {
   const Road& road = GetParam();
+  step_ = "the first page";
   ASSERT_TRUE(WindowTitled("Velmora Sorn Installation") != "");
   ASSERT_TRUE(WaitToSee(See("Label1", kFirstPage)));
   for (size_t i = 0; i < road.acts.size(); ++i) {
-    ASSERT_TRUE(Perform(road.acts[i])) << "at act " << i + 1 << " of the road";
+    step_ = "act " + std::to_string(i + 1) + " of " + std::to_string(road.acts.size()) + " (" +
+            Told(road.acts[i]) + ")";
+    ASSERT_TRUE(Perform(road.acts[i])) << "at " << step_;
   }
+  step_ = "the program's end";
   int code = -1;
   bool ended = false;
-  for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
+  for (auto deadline = WaitEnds();
        !ended && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
     ASSERT_TRUE(Look());
     ended = program_->Ended(code);

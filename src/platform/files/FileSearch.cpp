@@ -211,6 +211,14 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
     SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
+  // A folder whose names may be read but not looked into (no search
+  // permission) would list none of them: each would pass for gone since the
+  // listing. It is refused as a folder that may not be read.
+  if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    ::closedir(dir);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return INVALID_HANDLE_VALUE;
+  }
   if (!IsDriveRoot(folder)) {
     search.names.push_back(".");
     search.names.push_back("..");
