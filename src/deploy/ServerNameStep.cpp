@@ -10,12 +10,13 @@
 #include "platform/runtime/Text.h"
 #include "platform/window/Window.h"
 
-namespace {
-
-bool IsRewrittenKind(const std::string& kind) {
+bool IsRewrittenKind(const std::string& path) {
+  const std::string kind = platform::LCase(platform::Right(path, 4));
   return kind == ".htm" || kind == ".htx" || kind == ".idx" || kind == ".idc" ||
          kind == ".bat" || kind == ".alx" || kind == ".asx";
 }
+
+namespace {
 
 bool IsAccessDatabase(const std::string& kind) { return kind == ".mdb" || kind == ".ldb"; }
 
@@ -39,7 +40,7 @@ bool StepServerName(const platform::TextBox& descriptionFile, platform::Label& c
     status.UpdateStatus("Searching " + path, 0);
     platform::DoEvents();
     const std::string kind = platform::LCase(platform::Right(path, 4));
-    if (IsRewrittenKind(kind)) ReplaceServerNameInFile(descriptionFile, path);
+    if (IsRewrittenKind(path)) ReplaceServerNameInFile(descriptionFile, path);
     if (IsAccessDatabase(kind)) platform::SetFileAttributes(path, 0);
   }
   SetupState.colFoundFiles = std::vector<std::string>();

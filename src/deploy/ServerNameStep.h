@@ -2,6 +2,8 @@
 // files, and the Access database files lose their attributes.
 #pragma once
 
+#include <string>
+
 #include "lister/StatusLine.h"
 #include "platform/window/Window.h"
 
@@ -11,3 +13,7 @@
 // `descriptionFile` names as each file is rewritten. True when done.
 bool StepServerName(const platform::TextBox& descriptionFile, platform::Label& caption,
                     StatusLine& status);
+
+// True for a file that step 13 writes the machine name into: its path ends,
+// in any case, in .htm, .htx, .idx, .idc, .bat, .alx or .asx.
+bool IsRewrittenKind(const std::string& path);

@@ -4,25 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "deploy/ServerNameStep.h"
 #include "deploy/SourceFolder.h"
 #include "descfile/KeyLookup.h"
 #include "descfile/KeyReader.h"
 #include "descfile/SectionWalker.h"
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
-#include "platform/runtime/Text.h"
 
 namespace {
 
 constexpr char kReplacee[] = "Server Name Replacee";
-
-// The kinds of file that step 13 writes the machine name into
-// (deploy/ServerNameStep.cpp), by the last four characters of the name.
-bool IsRewrittenKind(const std::string& path) {
-  const std::string kind = platform::LCase(platform::Right(path, 4));
-  return kind == ".htm" || kind == ".htx" || kind == ".idx" || kind == ".idc" || kind == ".bat" ||
-         kind == ".alx" || kind == ".asx";
-}
 
 // True when the source tree that the file at `path` names holds a file that
 // step 13 will rewrite: listed as step 7 lists it, so with the same files.
