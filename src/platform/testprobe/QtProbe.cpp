@@ -102,6 +102,11 @@ class MessageBoxWatch : public QObject {
         CurrentQtBackend() != backend)
       return false;
     QTimer::singleShot(0, box, [box, probe = choose] {
+      // The box as it stands once a layout is asked of it, as a real
+      // display asks once the window is mapped: a message box sizes itself
+      // to its text again then, which the offscreen platform never shows.
+      QEvent layoutRequest(QEvent::LayoutRequest);
+      QApplication::sendEvent(box, &layoutRequest);
       ShownMessageBox shown;
       shown.title = box->windowTitle().toStdString();
       shown.text = box->text().toStdString();

@@ -36,8 +36,16 @@ void TitledMessageBox::showEvent(QShowEvent* event) {
 
 bool TitledMessageBox::event(QEvent* event) {
   const bool taken = QMessageBox::event(event);
-  // A change of font or style sizes the box to its text again.
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) WidenForTitle();
+  // The box sizes itself to its text again on each of these.
+  switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+      WidenForTitle();
+      break;
+    default:
+      break;
+  }
   return taken;
 }
 
@@ -48,7 +56,15 @@ void TitledMessageBox::WidenForTitle() {
   if (layout() != nullptr && layout()->hasHeightForWidth()) {
     height = std::max(layout()->totalHeightForWidth(width), layout()->totalMinimumSize().height());
   }
+  // A box already placed keeps its centre where it was placed (it narrows
+  // itself again before each widening).
+  if (isVisible() && placedCentre_ < 0) placedCentre_ = x() + this->width() / 2;
   setFixedSize(width, height);
+  if (placedCentre_ >= 0) {
+    const QScreen* shownOn = screen();
+    const int left = shownOn == nullptr ? 0 : shownOn->availableGeometry().left();
+    move(std::max(left, placedCentre_ - width / 2), y());
+  }
 }
 
 }  // namespace platform::qt

@@ -23,6 +23,7 @@ class TitledMessageBox : public QMessageBox {
 
  private:
   void WidenForTitle();
+  int placedCentre_ = -1;  // in screen pixels, once the box was placed
 };
 
 }  // namespace platform::qt
