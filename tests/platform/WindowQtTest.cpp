@@ -293,6 +293,7 @@ TEST_F(QtWindowTest, ClosingAMessageBoxAnswersNoCancelOrItsLoneOK) {
       {"Go on?", MB_OKCANCEL, IDCANCEL},
       {"Done", MB_OK, IDOK},
   };
+  const int refusedBefore = qt::ClosesRefused();
   for (int close : {qt::kPressEscape, qt::kCloseTitleBar}) {
     int shown = 0;
     qt::AnswerMessageBoxesWith([&](const qt::ShownMessageBox&) {
@@ -305,6 +306,7 @@ TEST_F(QtWindowTest, ClosingAMessageBoxAnswersNoCancelOrItsLoneOK) {
     }
     EXPECT_EQ(shown, 5);
   }
+  EXPECT_EQ(qt::ClosesRefused(), refusedBefore) << "boxes stayed up when closed";
 }
 
 // The title shows whole on the title bar, beside the window manager's icon

@@ -267,7 +267,7 @@ TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText
       "MsgBox: Setup could not write these keys and values to the registry:"
       "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"
       "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog"
-      "\rHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual "
+      "\rHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\\rParameters\\Virtual "
       "Roots: \"/App,\"\r\r" +
       platform::Machine::Current().HivePath().string() +
       ", line 2: neither a [key] line nor a \"name\"=value line";

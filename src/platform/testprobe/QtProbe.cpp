@@ -88,6 +88,8 @@ int TextHeight(const QLabel& label) {
   return static_cast<int>(std::ceil(height));
 }
 
+int closesRefused = 0;
+
 // Sees every message box as it is shown and, once it is up, hands it to the
 // function the test gave while the backend it gave it for is in use. The
 // backend knows nothing of it: the probe watches the application's events.
@@ -142,11 +144,13 @@ class MessageBoxWatch : public QObject {
       } else if (press == kCloseTitleBar) {
         box->close();
       }
-      // A box that stayed up would hold the test for ever: its first button
-      // ends it, an answer that the test sees it did not ask for.
-      if ((press == kPressEscape || press == kCloseTitleBar) && box->isVisible() &&
-          !buttons.isEmpty())
-        buttons.front()->click();
+      // A box that stayed up would hold the test for ever: it is counted,
+      // and its default button ends it.
+      if ((press == kPressEscape || press == kCloseTitleBar) && box->isVisible()) {
+        ++closesRefused;
+        if (box->defaultButton() != nullptr) box->defaultButton()->click();
+        else if (!buttons.isEmpty()) buttons.front()->click();
+      }
     });
     return false;
   }
@@ -163,6 +167,8 @@ void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose) {
   watch->backend = &Qt();
   watch->choose = std::move(choose);
 }
+
+int ClosesRefused() { return closesRefused; }
 
 void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
 

@@ -42,11 +42,13 @@ inline constexpr int kPressEscape = -2;
 inline constexpr int kCloseTitleBar = -3;
 
 // From now on every message box is shown to `choose`, which returns the index
-// of the button to press, or one of the closes above (a box that does not
-// close so gets its first button pressed, so that the test goes on and sees
-// an answer it did not ask for); any other number leaves the box up. An
-// empty function leaves boxes to the user.
+// of the button to press, or one of the closes above; any other number
+// leaves the box up. A box that does not close so is counted and ended with
+// its default button, so that the test goes on. An empty function leaves
+// boxes to the user.
 void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose);
+// How many boxes stayed up when closed so, since the process began.
+int ClosesRefused();
 
 // Runs `action` once the event loop is idle (inside a modal wait, too).
 void WhenIdle(std::function<void()> action);
