@@ -98,7 +98,7 @@ const frmInstaller::StepRow frmInstaller::StepRow::kTable[] = {
      },
      "Establishing Connection to SQL Server", 18, nullptr, true,
      [](frmInstaller& f) {
-       if (f.iConnectFailed) f.ShowConnectRetryPage(kTable[8].percentage);
+       if (f.iConnectFailed) f.ShowConnectRetryPage(kTable[8].percentage);  // this row's
        return f.iConnectFailed;
      }},
     {[](frmInstaller& f) { f.ReadSetupOptions("SQL Devices"); },  // 9
