@@ -40,7 +40,8 @@ class BrowseUnlistableFolder
 // The opening runs as a person without the administrator's override of
 // permissions, so that a folder without them refuses root too.
 TEST_P(BrowseUnlistableFolder, ShowsTheFolderAndWhyAndStaysOnTheFolderItHad) {
-  const auto& [c, fileDialog] = GetParam();
+  const FolderCase& c = std::get<0>(GetParam());
+  const bool fileDialog = std::get<1>(GetParam());
   const fs::path host = machine_.DriveC() / "Kit" / c.hostName;
   fs::create_directories(host);
   const std::string installFolder = installer_->InstallFolder.Text();
