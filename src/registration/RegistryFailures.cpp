@@ -13,9 +13,11 @@ namespace {
 constexpr char CR = '\r';
 
 // The box must fit a 1024x768 screen with its OK button: a message box there
-// wraps its lines at about 500 pixels, some 60 characters of a path. Lines
-// are counted in such rows; past a budget the rest are counted, not named,
-// and a line longer than a few rows is cut in its middle.
+// wraps its lines at blanks at about 500 pixels, some 60 characters of a
+// path. A word longer than that (a path has no blank) would widen the box to
+// the screen and spill out of it, so such words are broken into rows here.
+// Lines are counted in rows; past a budget the rest are counted, not
+// named, and a line longer than a few rows is cut in its middle.
 constexpr size_t kCharsPerRow = 60;
 constexpr size_t kRowsPerLine = 3;
 constexpr size_t kKeysNamed = 20;
@@ -55,17 +57,48 @@ std::vector<FailedKey> ByKey(const std::vector<FailedRegistryWrite>& failures) {
   return named;
 }
 
-// A line of at most kRowsPerLine rows: a longer one keeps its beginning and
-// its end, which name the key and the cause.
-std::string Fitted(const std::string& line) {
-  constexpr size_t kMost = kRowsPerLine * kCharsPerRow;
-  if (line.size() <= kMost) return line;
-  constexpr size_t kKept = kMost - 3;
-  return line.substr(0, kKept / 2) + "..." + line.substr(line.size() - (kKept - kKept / 2));
+// The rows a line takes in the box: its own, and a line wrapped at its
+// blanks where a row is too short for it.
+size_t Rows(const std::string& line) {
+  size_t rows = 0;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(line.find(CR, start), line.size());
+    rows += std::max<size_t>(1, (end - start + kCharsPerRow - 1) / kCharsPerRow);
+    if (end == line.size()) return rows;
+    start = end + 1;
+  }
 }
 
-size_t Rows(const std::string& line) {
-  return std::max<size_t>(1, (line.size() + kCharsPerRow - 1) / kCharsPerRow);
+// The line with every word (a run without a blank) longer than a row
+// broken into rows: after its last backslash or slash within the row, so
+// that a path (the registry's, or the host's in a reason) breaks between
+// its names, else at the row's end. The box wraps the rest at blanks.
+std::string Broken(const std::string& line) {
+  std::string broken;
+  size_t word = 0;
+  for (size_t at = 0; at <= line.size(); ++at) {
+    if (at < line.size() && line[at] != ' ') continue;
+    while (at - word > kCharsPerRow) {
+      size_t end = word + kCharsPerRow;
+      const size_t name = line.find_last_of("\\/", end - 1);
+      if (name != std::string::npos && name >= word) end = name + 1;
+      broken += line.substr(word, end - word) + CR;
+      word = end;
+    }
+    broken += line.substr(word, at - word);
+    if (at < line.size()) broken += ' ';
+    word = at + 1;
+  }
+  return broken;
+}
+
+// A line of at most a few rows: a longer one keeps its beginning and its
+// end, which name the key and the cause.
+std::string Fitted(const std::string& line) {
+  constexpr size_t kMost = kRowsPerLine * kCharsPerRow;
+  if (line.size() <= kMost) return Broken(line);
+  constexpr size_t kKept = kMost - 3;
+  return Broken(line.substr(0, kKept / 2) + "..." + line.substr(line.size() - (kKept - kKept / 2)));
 }
 
 std::string KeyLine(const FailedKey& key) {

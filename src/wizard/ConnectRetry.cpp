@@ -20,13 +20,15 @@ const std::string kConnectRetryText =
 
 }  // namespace
 
-void frmInstaller::ShowConnectRetryPage() {
+void frmInstaller::ShowConnectRetryPage(int16_t percentage) {
   Label1.SetCaption(kConnectRetryText);
   // Back leads to the login page, not to the stop-IIS notice and the copy.
   BackBtn.SetVisible(true);
   NextBtn.SetVisible(true);
   NextBtn.SetFocus();  // Enter asks for the password, as Next goes on from every page
-  UpdateStatus("SQL Server connection failed", 0);  // the percentage stays
+  // Posted also when Back returns here from the login page, which posted
+  // its own lower percentage on the way.
+  UpdateStatus("SQL Server connection failed", percentage);
 }
 
 bool frmInstaller::AskPasswordForRetry() {

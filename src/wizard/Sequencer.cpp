@@ -96,7 +96,7 @@ const frmInstaller::StepRow frmInstaller::StepRow::kTable[] = {
      },
      "Establishing Connection to SQL Server", 18, nullptr, true,
      [](frmInstaller& f) {
-       if (f.iConnectFailed) f.ShowConnectRetryPage();
+       if (f.iConnectFailed) f.ShowConnectRetryPage(kTable[8].percentage);  // this row's
        return f.iConnectFailed;
      }},
     {[](frmInstaller& f) { f.ReadSetupOptions("SQL Devices"); },  // 9
@@ -168,7 +168,7 @@ void frmInstaller::RunBackHandling() {
     // The first page lies behind the copy: Back leads to the page it came from.
     InstallFolder.SetVisible(false);
     iStep = kConnectRetryStep;
-    ShowConnectRetryPage();
+    ShowConnectRetryPage(StepRow::kTable[kConnectRetryStep + 1].percentage);
     return;
   }
   if (iStep <= 2) {

@@ -145,9 +145,10 @@ class frmInstaller : public platform::Form, public StatusLine {
   void RunStepRow();
   // Step 0: the first page's boxes are tested before the pages that follow.
   void CheckFirstPage();
-  // After a failed connection: the page that waits for Next or Exit, and
-  // the password prompt that Next shows on it (false when it was dismissed).
-  void ShowConnectRetryPage();
+  // After a failed connection: the page that waits for Next or Exit, with
+  // the percentage of the connection's step however it is reached, and the
+  // password prompt that Next shows on it (false when it was dismissed).
+  void ShowConnectRetryPage(int16_t percentage);
   bool AskPasswordForRetry();
 
   bool stepRunning_ = false;  // a step of the sequencer is under way

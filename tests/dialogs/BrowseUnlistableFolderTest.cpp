@@ -1,10 +1,7 @@
 // A folder the directory list shows but cannot list when the person opens
-// it: the failure is shown, and the dialog stays on the folder it had, with
-// the main window's boxes unchanged. Each case runs as a person whom
-// permissions bind, also when the test runs as root, so that a folder
-// without permissions refuses it.
+// it: a box names the folder and says why, and the dialog stays on the
+// folder it had, with the main window's boxes unchanged.
 #include <gtest/gtest.h>
-
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -28,6 +25,7 @@ struct FolderCase {
   const char* hostName;  // UTF-8, under C:\Kit
   const char* shown;     // as the list shows it
   Spoil spoil;
+  const char* why;       // the reason the box gives
 };
 
 std::ostream& operator<<(std::ostream& out, const FolderCase& c) { return out << c.name; }
@@ -37,15 +35,13 @@ class BrowseUnlistableFolder
       public ::testing::WithParamInterface<std::tuple<FolderCase, bool>> {
  protected:
   ~BrowseUnlistableFolder() override { UnlockEverythingIn(machine_.DriveC() / "Kit"); }
-  void OpenTheFolderThatCannotBeListed();
 };
 
-TEST_P(BrowseUnlistableFolder, ShowsTheFailureAndStaysOnTheFolderItHad) {
-  RunWithoutPermissionOverrides([this] { OpenTheFolderThatCannotBeListed(); });
-}
-
-void BrowseUnlistableFolder::OpenTheFolderThatCannotBeListed() {
-  const auto& [c, fileDialog] = GetParam();
+// The opening runs as a person without the administrator's override of
+// permissions, so that a folder without them refuses root too.
+TEST_P(BrowseUnlistableFolder, ShowsTheFolderAndWhyAndStaysOnTheFolderItHad) {
+  const FolderCase& c = std::get<0>(GetParam());
+  const bool fileDialog = std::get<1>(GetParam());
   const fs::path host = machine_.DriveC() / "Kit" / c.hostName;
   fs::create_directories(host);
   const std::string installFolder = installer_->InstallFolder.Text();
@@ -66,33 +62,46 @@ void BrowseUnlistableFolder::OpenTheFolderThatCannotBeListed() {
   ASSERT_EQ(folders->Subfolders(), (std::vector<std::string>{c.shown, "Sub"}));
   if (c.spoil == Spoil::RemoveIt) fs::remove(host);
   if (c.spoil == Spoil::TakeAwayReading) fs::permissions(host, fs::perms::none);
-  ui_.QueueOpenFolder(*folders, std::string("C:\\Kit\\") + c.shown);
-  // The dialog goes on: the next folder opens as before.
-  ui_.QueueAction([&] { EXPECT_EQ(folders->Path(), "C:\\Kit"); });
-  ui_.QueueOpenFolder(*folders, "C:\\Kit\\Sub");
-  ui_.Run();
 
-  ASSERT_EQ(ui_.MessageBoxes().size(), 1u);
-  EXPECT_EQ(ui_.MessageBoxes()[0].text, "Path not found");
-  EXPECT_EQ(ui_.MessageBoxes()[0].buttons, platform::MB_OK);
-  EXPECT_FALSE(ui_.Ended());
-  EXPECT_EQ(folders->Path(), "C:\\Kit\\Sub");
-  if (fileDialog) {
-    EXPECT_EQ(installer_->BrowseFile().File1.Path(), "C:\\Kit\\Sub");
-  }
-  EXPECT_TRUE(dialog->Visible());
-  EXPECT_EQ(installer_->InstallFolder.Text(), installFolder);
-  EXPECT_EQ(installer_->DescriptionFile.Text(), descriptionFile);
+  const std::string opened = std::string("C:\\Kit\\") + c.shown;
+  RunWithoutPermissionOverrides([&] {
+    std::string stayedOn;
+    ui_.QueueOpenFolder(*folders, std::string("C:\\Kit\\") + c.shown);
+    ui_.QueueAction([&] { stayedOn = folders->Path(); });
+    // The dialog goes on: the next folder opens as before.
+    ui_.QueueOpenFolder(*folders, "C:\\Kit\\Sub");
+    ui_.Run();
+    std::string outcome;
+    for (const auto& box : ui_.MessageBoxes()) {
+      outcome += "box: " + box.text + (box.buttons == platform::MB_OK ? "" : " (not OK alone)") +
+                 (box.title == platform::App().title ? "" : " (another title)") + "\n";
+    }
+    outcome += "stayed on " + stayedOn + ", then opened " + folders->Path() + "\n";
+    if (fileDialog) outcome += "files of " + installer_->BrowseFile().File1.Path() + "\n";
+    outcome += std::string(dialog->Visible() ? "dialog up" : "dialog gone") +
+               (ui_.Ended() ? ", program ended" : "") + "\n";
+    outcome += "boxes of the main window: " + installer_->InstallFolder.Text() + ", " +
+               installer_->DescriptionFile.Text();
+    EXPECT_EQ(outcome, "box: " + opened + " is not accessible.\r\r" + c.why + "\n" +
+                           "stayed on C:\\Kit, then opened C:\\Kit\\Sub\n" +
+                           (fileDialog ? "files of C:\\Kit\\Sub\n" : "") + "dialog up\n" +
+                           "boxes of the main window: " + installFolder + ", " +
+                           descriptionFile);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BothDialogs, BrowseUnlistableFolder,
     ::testing::Combine(
         ::testing::Values(
-            FolderCase{"NameOutsideTheCodePage", "\xE6\x97\xA5\xE6\x9C\xAC", "??", Spoil::Nothing},
-            FolderCase{"HostNameWithABackslash", "a\\b", "a\\b", Spoil::Nothing},
-            FolderCase{"RemovedAfterItWasListed", "Gone", "Gone", Spoil::RemoveIt},
-            FolderCase{"NoPermissionToList", "Locked", "Locked", Spoil::TakeAwayReading}),
+            FolderCase{"NameOutsideTheCodePage", "\xE6\x97\xA5\xE6\x9C\xAC", "??", Spoil::Nothing,
+                      "Path not found"},
+            FolderCase{"HostNameWithABackslash", "a\\b", "a\\b", Spoil::Nothing,
+                      "Path not found"},
+            FolderCase{"RemovedAfterItWasListed", "Gone", "Gone", Spoil::RemoveIt,
+                      "Path not found"},
+            FolderCase{"NoPermissionToList", "Locked", "Locked",
+                      Spoil::TakeAwayReading, "Access is denied."}),
         ::testing::Bool()),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) +

@@ -16,6 +16,7 @@
 
 #include "platform/files/BesideTemporary.h"
 #include "platform/files/FileIO.h"
+#include "platform/files/HostErrors.h"
 #include "platform/files/ReplacedFiles.h"
 #include "platform/runtime/Failure.h"
 #include "platform/win32/Types.h"
@@ -261,7 +262,7 @@ TEST(FilesWholeFile, AFolderThatRefusesNewEntriesHasItsFileRewrittenInPlace) {
   LockFolder(machine.DriveC() / "Locked", false);
   EXPECT_EQ(written, 0);
   EXPECT_EQ(ReadWholeFile("C:\\Locked\\a.txt"), "new");
-  EXPECT_EQ(made, kPathFileAccessError);  // a new file has no place to go
+  EXPECT_EQ(made, hosterrors::kAccessDenied);  // a new file has no place to go
 }
 
 // A run that dies while it writes leaves its temporary file; the next run

@@ -277,6 +277,64 @@ TEST_F(QtWindowTest, MessageBoxShowsExactTitleIconButtonsAndDefault) {
   EXPECT_EQ(shown[2].defaultButton, 1);
 }
 
+// Closing a box without a button never agrees to it: Escape and the close
+// of its title bar (where Alt+F4 arrives too) answer No to a question, as
+// Cancel or the lone OK of the others, whatever the default button.
+TEST_F(QtWindowTest, ClosingAMessageBoxAnswersNoCancelOrItsLoneOK) {
+  struct Closed {
+    const char* text;
+    int style;
+    int answer;
+  };
+  const Closed boxes[] = {
+      {"Do you want to exit setup?", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+      {"Replace the file?", MB_YESNO | MB_ICONQUESTION, IDNO},
+      {"Save first?", MB_YESNOCANCEL, IDCANCEL},
+      {"Go on?", MB_OKCANCEL, IDCANCEL},
+      {"Done", MB_OK, IDOK},
+  };
+  const int refusedBefore = qt::ClosesRefused();
+  for (int close : {qt::kPressEscape, qt::kCloseTitleBar}) {
+    int shown = 0;
+    qt::AnswerMessageBoxesWith([&](const qt::ShownMessageBox&) {
+      ++shown;
+      return close;
+    });
+    for (const Closed& box : boxes) {
+      EXPECT_EQ(MsgBox(box.text, box.style, "Exit Setup?"), box.answer)
+          << box.text << (close == qt::kPressEscape ? ", Escape" : ", the title bar's close");
+    }
+    EXPECT_EQ(shown, 5);
+  }
+  EXPECT_EQ(qt::ClosesRefused(), refusedBefore) << "boxes stayed up when closed";
+}
+
+// The title shows whole on the title bar, beside the window manager's icon
+// and buttons, also over a short text; a title longer than the screen gets
+// a box as wide as the screen, no wider.
+TEST_F(QtWindowTest, AMessageBoxIsAsWideAsItsTitleNeedsWithinTheScreen) {
+  std::vector<qt::ShownMessageBox> shown;
+  qt::AnswerMessageBoxesWith([&](const qt::ShownMessageBox& box) {
+    shown.push_back(box);
+    return 0;
+  });
+  App().title = "Velmora Sorn Server Setup Program";
+  MsgBox("C:\\Kit\\Locked is not accessible.\r\rAccess is denied.", MB_OK);
+  MsgBox("Path not found", MB_OK);
+  std::string endless;
+  for (int i = 0; i < 40; ++i) endless += "Velmora Sorn Server Setup Program ";
+  MsgBox("x", MB_OK, endless);
+  ASSERT_EQ(shown.size(), 3u);
+  for (const auto& box : shown) {
+    SCOPED_TRACE(box.text);
+    EXPECT_LE(box.width, box.screenWidth);
+    EXPECT_TRUE(box.buttonsInside);
+  }
+  EXPECT_TRUE(shown[0].titleFits) << shown[0].width << " pixels wide";
+  EXPECT_TRUE(shown[1].titleFits) << shown[1].width << " pixels wide";
+  EXPECT_EQ(shown[2].width, shown[2].screenWidth);
+}
+
 TEST_F(QtWindowTest, ModalShowReturnsWhenTheFormIsHidden) {
   Form prompt("frmGetPassword");
   Command3D& ok = prompt.AddCaption("Command1", ControlKind::CommandButton);

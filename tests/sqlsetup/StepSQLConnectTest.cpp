@@ -13,14 +13,22 @@ TEST_F(SqlSetupTest, ConnectFindsTheDataDirectoryAndRenewsSysInfo) {
 }
 
 // A failed connection is reported once and marked for the sequencer, which
-// waits; the step run again uses the same object and clears the mark.
+// waits; the step run again uses the same object and clears the mark. The
+// box says no more; the server's reason goes to standard error, once for
+// however many attempts, and never the password.
 TEST_F(SqlSetupTest, FailedConnectionIsReportedOnceAndTheStepRunsAgainOnTheSameObject) {
-  SetupState.sSQLPassword = "wrong";
+  SetupState.sSQLPassword = "wrong-Pa55";
+  form_->iStep = 8;
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(form_->StepSQLConnect());
   form_->iStep = 8;
   EXPECT_TRUE(form_->StepSQLConnect());
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("velmora: SQL Server: Login failed for user 'sa'.\n", told);
+  EXPECT_EQ(std::string::npos, told.find("Pa55"));
   EXPECT_EQ(7, form_->iStep);
   EXPECT_TRUE(form_->iConnectFailed);
-  ASSERT_EQ(1u, backend_->MessageBoxes().size());
+  ASSERT_EQ(2u, backend_->MessageBoxes().size());
   const auto& box = backend_->MessageBoxes()[0];
   EXPECT_EQ("Could not connect to SQL Server. Please try again", box.text);
   EXPECT_EQ(kSetupTitle, box.title);
@@ -34,10 +42,16 @@ TEST_F(SqlSetupTest, FailedConnectionIsReportedOnceAndTheStepRunsAgainOnTheSameO
   Connect();
   EXPECT_EQ(firstObject, form_->oSQLServer);
   EXPECT_FALSE(form_->iConnectFailed);
-  EXPECT_EQ(1u, backend_->MessageBoxes().size());
+  EXPECT_EQ(2u, backend_->MessageBoxes().size());
 }
 
+// Each reason goes to standard error when it is new.
 TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
+  ::testing::internal::CaptureStderr();
+  SetupState.sSQLPassword = "wrong";
+  form_->iStep = 8;
+  form_->StepSQLConnect();
+  SetupState.sSQLPassword = "";
   SetupState.sMachineName = "OTHERHOST";
   form_->iStep = 8;
   form_->StepSQLConnect();
@@ -52,7 +66,11 @@ TEST_F(SqlSetupTest, StoppedServerOrAnotherMachineNameCannotConnect) {
   form_->StepSQLConnect();
   EXPECT_EQ(7, form_->iStep);
   EXPECT_TRUE(form_->iConnectFailed);
+  EXPECT_EQ("velmora: SQL Server: Login failed for user 'sa'.\n"
+            "velmora: SQL Server: SQL Server does not exist or access denied.\n",
+            ::testing::internal::GetCapturedStderr());
   EXPECT_EQ((std::vector<std::string>{"Could not connect to SQL Server. Please try again",
+                                      "Could not connect to SQL Server. Please try again",
                                       "Could not connect to SQL Server. Please try again"}),
             MessageBoxTexts(*backend_));
 }

@@ -110,6 +110,9 @@ class Installation : public SaPasswordSetting, public WizardTest {
               "on 'Next' to enter the SQL password and try again, on 'Back' to correct the login, "
               "or on 'Exit' to leave setup.");
     EXPECT_EQ(form->Label8.Caption(), "SQL Server connection failed");
+    // The connection's percentage, also after the login page's on the way
+    // back.
+    EXPECT_EQ(form->Percentage.Caption(), "18%");
   }
 
   bool SqlObjectsExist(const std::vector<std::string>& devices,
@@ -292,7 +295,7 @@ TEST_F(Installation, RegistryWritesTheHiveRefusedAreNamedBeforeTheCompletionText
       "MsgBox: Setup could not write these keys and values to the registry:"
       "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppSQL"
       "\rHKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\AppCatalog"
-      "\rHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters\\Virtual "
+      "\rHKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W3SVC\\\rParameters\\Virtual "
       "Roots: \"/App,\"\r\r" +
       platform::Machine::Current().HivePath().string() +
       ", line 2: neither a [key] line nor a \"name\"=value line";
@@ -634,7 +637,7 @@ TEST_F(Installation, AFailedConnectionWaitsAndOneClickOnExitLeaves) {
   const std::vector<std::string> afterCopy = {
       "Label8: Retrieving Server Name", "Percentage: 56%",
       "MsgBox: " + std::string(kConnectFailed), "Label8: Establishing Connection to SQL Server",
-      "Percentage: 18%", "Label8: SQL Server connection failed"};
+      "Percentage: 18%", "Label8: SQL Server connection failed", "Percentage: 18%"};
   ASSERT_GE(ui.Log().size(), afterCopy.size());
   EXPECT_EQ(std::vector<std::string>(ui.Log().end() - static_cast<long>(afterCopy.size()),
                                      ui.Log().end()),

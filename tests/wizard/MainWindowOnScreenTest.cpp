@@ -49,4 +49,24 @@ TEST_F(MainWindowOnScreen, CloseRequestAsksTheExitQuestionAndNoKeepsTheWindow) {
   EXPECT_TRUE(platform::qt::WindowShown(form));
 }
 
+// The question closed without a button (Escape, its own title bar's close,
+// where Alt+F4 arrives too) is No: the window stays. Exit asks the same.
+TEST_F(MainWindowOnScreen, TheExitQuestionClosedWithoutAButtonKeepsTheWindow) {
+  const int refusedBefore = platform::qt::ClosesRefused();
+  for (int close : {platform::qt::kPressEscape, platform::qt::kCloseTitleBar}) {
+    int asked = 0;
+    platform::qt::AnswerMessageBoxesWith([&](const platform::qt::ShownMessageBox& box) {
+      EXPECT_EQ(box.title, "Exit Setup?");
+      ++asked;
+      return close;
+    });
+    platform::qt::UserCloseWindow(form);
+    platform::qt::UserClick(form.ExitBtn);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(platform::qt::WindowShown(form));
+  }
+  EXPECT_EQ(platform::qt::ClosesRefused(), refusedBefore) << "the question stayed up";
+}
+
 }  // namespace

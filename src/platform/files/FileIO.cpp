@@ -209,7 +209,7 @@ void WriteWholeFile(std::string_view windowsPath, std::string_view bytes) {
   if (!temporary.Made()) {
     // A folder that takes no new entry while the file itself is writable:
     // the file is written in place.
-    if (exists && (errno == EACCES || errno == EPERM)) {
+    if (exists && hosterrors::IsRefusedAccess(errno)) {
       RewriteInPlace(host, bytes);
       return;
     }
@@ -293,6 +293,7 @@ void MakeFolder(std::string_view windowsPath) {
   if (::mkdir(host.c_str(), 0777) != 0) {
     if (errno == EEXIST) RaiseRuntimeFailure(kPathFileAccessError);
     if (errno == ENOENT || errno == ENOTDIR) RaiseRuntimeFailure(kPathNotFound);
+    if (hosterrors::IsRefusedAccess(errno)) hosterrors::RaiseAccessDenied();
     RaiseRuntimeFailure(kPathFileAccessError);
   }
 }

@@ -1,5 +1,6 @@
 // Files on the machine, by Windows path. Failures are the runtime's own:
-// 53 "File not found", 76 "Path not found", 75 "Path/File access error".
+// 53 "File not found", 76 "Path not found", 75 "Path/File access error",
+// and Windows' 5 "Access is denied." for a refused access (HostErrors.h).
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/DosAttributes.h"
+#include "platform/files/HostErrors.h"
 #include "platform/files/HostNames.h"
 #include "platform/files/MachinePlace.h"
 #include "platform/runtime/Failure.h"
@@ -208,7 +209,7 @@ HANDLE FindFirstFileA(LPCSTR lpFileName, WIN32_FIND_DATAA* lpFindFileData) {
 
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) {
-    SetLastError(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND);
+    SetLastError(platform::hosterrors::SearchErrorForErrno(errno));
     return INVALID_HANDLE_VALUE;
   }
   // A folder whose names may be read but not looked into (no search

@@ -8,6 +8,10 @@
 
 namespace platform::hosterrors {
 
+bool IsRefusedAccess(int error) { return error == EACCES || error == EPERM; }
+
+void RaiseAccessDenied() { throw Failure(kAccessDenied, ApplicationTitle(), kAccessDeniedText); }
+
 void RaiseForErrno(int error, const std::filesystem::path& hostPath) {
   if (error == ENOENT || error == ENOTDIR) {
     struct stat st;
@@ -16,7 +20,12 @@ void RaiseForErrno(int error, const std::filesystem::path& hostPath) {
     RaiseRuntimeFailure(folderThere ? kFileNotFound : kPathNotFound);
   }
   if (error == ENOSPC || error == EFBIG) RaiseRuntimeFailure(kDiskFull);
+  if (IsRefusedAccess(error)) RaiseAccessDenied();
   RaiseRuntimeFailure(kPathFileAccessError);
+}
+
+DWORD SearchErrorForErrno(int error) {
+  return IsRefusedAccess(error) ? ERROR_ACCESS_DENIED : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace platform::hosterrors

@@ -49,11 +49,13 @@ std::string AnsiName(std::string_view hostName) { return AnsiOfUtf8(hostName); }
 namespace {
 
 // The first entry of `folder` whose name equals `cp1252Name` without regard
-// to case, else `exact`, the name as given, which does not exist.
+// to case, else `exact`, the name as given, which does not exist - or which
+// could not be looked for, when the folder cannot be listed (`unlisted`).
 // `folderStat` is the folder's lstat when the caller has it.
 std::filesystem::path MatchInFolder(const std::filesystem::path& folder,
                                     std::string_view cp1252Name, std::filesystem::path exact,
-                                    const struct stat* folderStat = nullptr) {
+                                    const struct stat* folderStat = nullptr,
+                                    bool* unlisted = nullptr) {
   struct stat looked;
   if (folderStat == nullptr && Exists(folder, &looked)) folderStat = &looked;
   if (folderStat != nullptr) {
@@ -62,7 +64,10 @@ std::filesystem::path MatchInFolder(const std::filesystem::path& folder,
     if (watched.kind == WatchedMatch::kFound) return folder / watched.hostName;
   }
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return exact;
+  if (dir == nullptr) {
+    if (unlisted != nullptr) *unlisted = true;
+    return exact;
+  }
   std::filesystem::path found = std::move(exact);
   while (dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
@@ -182,8 +187,11 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
   for (size_t k = resolved; k < kept.size(); ++k) {
     if (k == resolved && nextMissing) {
       std::filesystem::path exact = current / keptUtf8[k];
-      current = MatchInFolder(current, kept[k], exact, &st);
-      if (k + 1 == kept.size() && current == exact) last->known = true;  // missing
+      bool unlisted = false;
+      current = MatchInFolder(current, kept[k], exact, &st, &unlisted);
+      // Missing, unless the folder refused the look: then the caller's own
+      // look at the entry meets the refusal and says so.
+      if (k + 1 == kept.size() && current == exact && !unlisted) last->known = true;
     } else {
       current = FindEntry(current, kept[k]);
     }

@@ -1,7 +1,6 @@
 #include "platform/sqlserver/SQLServer.h"
 
 #include <cstdio>
-#include <mutex>
 #include <variant>
 
 #include "platform/files/MachinePlace.h"
@@ -24,17 +23,28 @@ bool NamesThisServer(const std::string& serverName) {
          SameText(serverName, ThisMachinesName());
 }
 
-// The program tells the user only that it could not connect; why the
-// catalogue refused (damaged, unreadable, locked) goes to standard error,
-// once for each reason, as the registry's failures do, so that the attempts
-// a user makes again do not repeat it.
-void TellCatalogueFailure(const Failure& failure) {
-  static std::mutex mutex;
-  static std::string last;
-  std::lock_guard guard(mutex);
-  if (failure.Description() == last) return;
-  last = failure.Description();
-  std::fprintf(stderr, "velmora: SQL Server: %s\n", last.c_str());
+// A session with the catalogue for `login`, or the failure that refuses the
+// connection.
+std::shared_ptr<SQLServerSession> OpenSession(const std::string& serverName,
+                                              const std::string& login,
+                                              const std::string& password,
+                                              std::optional<int32_t> loginTimeoutSeconds,
+                                              std::optional<bool> trustedConnection) {
+  if (!NamesThisServer(serverName) || !MachinePlace::Current().Settings().sqlServerRunning) {
+    RaiseObjectMessage(kSqlServerNotFound, "SQL Server does not exist or access denied.");
+  }
+  if (trustedConnection.value_or(false)) {
+    RaiseServerMessage(kSqlTrustedLoginFailed,
+                       "Login failed for user '(null)'. Reason: Not associated with a trusted "
+                       "SQL Server connection.");
+  }
+  int32_t timeout = kDefaultLoginTimeoutSeconds;
+  if (loginTimeoutSeconds && *loginTimeoutSeconds > 0) timeout = *loginTimeoutSeconds;
+  auto session = std::make_shared<SQLServerSession>(timeout * 1000);
+  if (!session->LoginMatches(login, password)) {
+    RaiseServerMessage(kSqlLoginFailed, "Login failed for user '" + login + "'.");
+  }
+  return session;
 }
 
 [[noreturn]] void RaiseNotFound(const std::string& name, const char* collection) {
@@ -167,6 +177,17 @@ void DeviceCollection::Add(Device& device) {
 
 // --- Server ---------------------------------------------------------------------
 
+// The program tells the user only that it could not connect; why (a
+// login refused, a server that is stopped, a catalogue damaged, unreadable
+// or locked) goes to standard error, once for each reason, so that the
+// attempts a user makes again do not repeat it. A reason names the login,
+// never the password.
+void SQLServer::TellWhyNotConnected(const Failure& failure) {
+  if (failure.Description() == lastReasonTold_) return;
+  lastReasonTold_ = failure.Description();
+  std::fprintf(stderr, "velmora: SQL Server: %s\n", lastReasonTold_.c_str());
+}
+
 SQLServer::SQLServer() = default;
 SQLServer::~SQLServer() = default;
 
@@ -175,27 +196,12 @@ void SQLServer::Connect(const std::string& serverName, const std::string& login,
                         std::optional<std::string> applicationName,
                         std::optional<std::string> hostName,
                         std::optional<bool> trustedConnection) {
-  if (!NamesThisServer(serverName) || !MachinePlace::Current().Settings().sqlServerRunning) {
-    RaiseObjectMessage(kSqlServerNotFound, "SQL Server does not exist or access denied.");
-  }
-  if (trustedConnection.value_or(false)) {
-    RaiseServerMessage(kSqlTrustedLoginFailed,
-                       "Login failed for user '(null)'. Reason: Not associated with a trusted "
-                       "SQL Server connection.");
-  }
-  int32_t timeout = kDefaultLoginTimeoutSeconds;
-  if (loginTimeoutSeconds && *loginTimeoutSeconds > 0) timeout = *loginTimeoutSeconds;
   std::shared_ptr<SQLServerSession> session;
-  bool loginMatches = false;
   try {
-    session = std::make_shared<SQLServerSession>(timeout * 1000);
-    loginMatches = session->LoginMatches(login, password);
+    session = OpenSession(serverName, login, password, loginTimeoutSeconds, trustedConnection);
   } catch (const Failure& failure) {
-    TellCatalogueFailure(failure);
+    TellWhyNotConnected(failure);
     throw;
-  }
-  if (!loginMatches) {
-    RaiseServerMessage(kSqlLoginFailed, "Login failed for user '" + login + "'.");
   }
   // A new connection replaces the old one; objects read through the old one
   // keep it until they are let go.

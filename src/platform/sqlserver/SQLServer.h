@@ -20,6 +20,7 @@
 
 namespace platform {
 
+class Failure;
 class SQLServerSession;  // one open connection to the catalogue
 
 // Message numbers of the failures the server and its administration objects
@@ -197,11 +198,13 @@ class SQLServer {
 
  private:
   std::shared_ptr<SQLServerSession> RequireSession() const;
+  void TellWhyNotConnected(const Failure& failure);
   std::shared_ptr<SQLServerSession> session_;
   std::unique_ptr<DeviceCollection> devices_;
   std::unique_ptr<DatabaseCollection> databases_;
   std::string applicationName_;
   std::string hostName_;
+  std::string lastReasonTold_;  // on standard error, by TellWhyNotConnected
 };
 
 // Whether `name` is a plain identifier as the server takes it: a letter, "_",

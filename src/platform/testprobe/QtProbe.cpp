@@ -1,16 +1,22 @@
 #include "platform/testprobe/QtProbe.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -58,6 +64,32 @@ void PressKey(Form& form, int key, const QString& text = {},
 
 namespace {
 
+// The height a label's text takes at the label's width as a person sees it
+// drawn: each line in rows, broken at blanks and, where a word is wider than
+// the label, inside the word (a message box breaks a long path so). Not the
+// label's own reckoning, which may count a broken word as one row.
+int TextHeight(const QLabel& label) {
+  const int width = label.contentsRect().width();
+  QTextOption option;
+  option.setWrapMode(label.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                      : QTextOption::NoWrap);
+  qreal height = 0;
+  for (const QString& line : label.text().split(QLatin1Char('\n'))) {
+    QTextLayout layout(line, label.font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+      row.setLineWidth(width);
+      if (!label.wordWrap() && row.naturalTextWidth() > width) return INT_MAX;  // cut at the side
+      height += row.height();
+    }
+    layout.endLayout();
+  }
+  return static_cast<int>(std::ceil(height));
+}
+
+int closesRefused = 0;
+
 // Sees every message box as it is shown and, once it is up, hands it to the
 // function the test gave while the backend it gave it for is in use. The
 // backend knows nothing of it: the probe watches the application's events.
@@ -72,6 +104,11 @@ class MessageBoxWatch : public QObject {
         CurrentQtBackend() != backend)
       return false;
     QTimer::singleShot(0, box, [box, probe = choose] {
+      // The box as it stands once a layout is asked of it, as a real
+      // display asks once the window is mapped: a message box sizes itself
+      // to its text again then, which the offscreen platform never shows.
+      QEvent layoutRequest(QEvent::LayoutRequest);
+      QApplication::sendEvent(box, &layoutRequest);
       ShownMessageBox shown;
       shown.title = box->windowTitle().toStdString();
       shown.text = box->text().toStdString();
@@ -81,8 +118,39 @@ class MessageBoxWatch : public QObject {
         shown.buttons.push_back(buttons[i]->text().toStdString());
         if (buttons[i] == static_cast<QAbstractButton*>(box->defaultButton())) shown.defaultButton = i;
       }
+      shown.width = box->width();
+      shown.height = box->height();
+      const QRect free = box->screen()->availableGeometry();
+      shown.screenWidth = free.width();
+      shown.screenHeight = free.height();
+      QFont bold = box->font();
+      bold.setBold(true);
+      shown.titleFits =
+          QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 24 + 3 * 24 <= box->width();
+      shown.buttonsInside = std::all_of(buttons.begin(), buttons.end(), [box](QAbstractButton* b) {
+        return box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size()));
+      });
+      if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        shown.textWhole =
+            TextHeight(*label) <= label->contentsRect().height() &&
+            box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
+      }
       const int press = probe(shown);
-      if (press >= 0 && press < buttons.size()) buttons[press]->click();
+      if (press >= 0 && press < buttons.size()) {
+        buttons[press]->click();
+      } else if (press == kPressEscape) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() != nullptr ? box->focusWidget() : box, &escape);
+      } else if (press == kCloseTitleBar) {
+        box->close();
+      }
+      // A box that stayed up would hold the test for ever: it is counted,
+      // and its default button ends it.
+      if ((press == kPressEscape || press == kCloseTitleBar) && box->isVisible()) {
+        ++closesRefused;
+        if (box->defaultButton() != nullptr) box->defaultButton()->click();
+        else if (!buttons.isEmpty()) buttons.front()->click();
+      }
     });
     return false;
   }
@@ -99,6 +167,8 @@ void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose) {
   watch->backend = &Qt();
   watch->choose = std::move(choose);
 }
+
+int ClosesRefused() { return closesRefused; }
 
 void WhenIdle(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
 

@@ -20,11 +20,35 @@ struct ShownMessageBox {
   std::string icon;  // "", "critical", "question", "warning", "information"
   std::vector<std::string> buttons;  // captions, left to right
   int defaultButton = -1;            // index into buttons
+  // Its frame (drawing area) and the free area of its screen, in pixels.
+  int width = 0;
+  int height = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  // Whether its title bar has room for the whole title: the title in a bold
+  // face of the box's font beside an icon and three buttons of 24 pixels.
+  bool titleFits = false;
+  // Whether every button lies wholly within the box, and whether its text
+  // has the room it needs (the height for its width; the width it asks for
+  // where it does not wrap).
+  bool buttonsInside = false;
+  bool textWhole = false;
 };
 
+// What `choose` may return instead of a button's index: a person's ways of
+// closing the box without a button. Alt+F4 is the window manager's: it
+// reaches the window as the close of its title bar does.
+inline constexpr int kPressEscape = -2;
+inline constexpr int kCloseTitleBar = -3;
+
 // From now on every message box is shown to `choose`, which returns the index
-// of the button to press. An empty function leaves boxes to the user.
+// of the button to press, or one of the closes above; any other number
+// leaves the box up. A box that does not close so is counted and ended with
+// its default button, so that the test goes on. An empty function leaves
+// boxes to the user.
 void AnswerMessageBoxesWith(std::function<int(const ShownMessageBox&)> choose);
+// How many boxes stayed up when closed so, since the process began.
+int ClosesRefused();
 
 // Runs `action` once the event loop is idle (inside a modal wait, too).
 void WhenIdle(std::function<void()> action);

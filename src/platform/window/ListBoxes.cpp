@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/files/FileSearch.h"
+#include "platform/files/HostErrors.h"
 #include "platform/files/MachinePlace.h"
 #include "platform/files/Paths.h"
 #include "platform/runtime/Failure.h"
@@ -64,8 +65,13 @@ std::string OpenFolder(std::string_view path) {
 
   std::filesystem::path host = HostPath(windowsPath).lexically_normal();
   std::filesystem::path rootHost = root->lexically_normal();
-  if (!std::filesystem::is_directory(host, error)) RaiseRuntimeFailure(kPathNotFound);
+  // A folder the person may not enter is refused as Windows refuses it, not
+  // reported missing.
+  const bool folder = std::filesystem::is_directory(host, error);
+  if (error && hosterrors::IsRefusedAccess(error.value())) hosterrors::RaiseAccessDenied();
+  if (!folder) RaiseRuntimeFailure(kPathNotFound);
   std::filesystem::directory_iterator readable(host, error);
+  if (error && hosterrors::IsRefusedAccess(error.value())) hosterrors::RaiseAccessDenied();
   if (error) RaiseRuntimeFailure(kPathNotFound);
 
   std::string opened{letter, ':', '\\'};
@@ -132,11 +138,12 @@ void DirListBox::SetPath(std::string path) {
 
 void DirListBox::OpenedByUser(std::string path) {
   try {
-    SetPath(std::move(path));
+    SetPath(path);
   } catch (const Failure& failure) {
     // Only the opening itself: a failure of a Change handler has ended the
-    // program in that handler's own guard.
-    MsgBox(failure.Description(), MB_OK, App().title);
+    // program in that handler's own guard. The box names the folder, as
+    // the desktop's own does, since the list still shows the one it had.
+    MsgBox(path + " is not accessible.\r\r" + failure.Description(), MB_OK, App().title);
   }
 }
 

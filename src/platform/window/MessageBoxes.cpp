@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,14 @@ int MsgBoxDefaultButton(int style) {
   else if (style & MB_DEFBUTTON2) index = 1;
   // A default beyond the last button falls back to the first, as Windows does.
   return index < buttons.size() ? buttons[index] : buttons.front();
+}
+
+int MsgBoxCloseAnswer(int style) {
+  std::vector<int> buttons = MsgBoxButtons(style);
+  for (int closes : {IDCANCEL, IDNO}) {
+    if (std::find(buttons.begin(), buttons.end(), closes) != buttons.end()) return closes;
+  }
+  return buttons.size() == 1 ? buttons.front() : 0;
 }
 
 int MsgBox(std::string_view prompt, int buttons, std::optional<std::string_view> title) {

@@ -24,6 +24,11 @@ enum MsgBoxResult : int {
 // style makes the default.
 std::vector<int> MsgBoxButtons(int style);
 int MsgBoxDefaultButton(int style);
+// The answer of a box closed without a button (its close button, Escape,
+// Alt+F4): Cancel where it has one, its lone OK, and No where it asks Yes or
+// No, since closing a question never agrees to it; 0 for a box that cannot
+// be closed so (Abort, Retry, Ignore).
+int MsgBoxCloseAnswer(int style);
 
 // Shows a modal message box; a CR in the text is a line break. The title
 // defaults to App().title.

@@ -16,6 +16,7 @@
 #include "platform/window/qt/CloseRequestWatch.h"
 #include "platform/window/qt/QtLook.h"
 #include "platform/window/qt/QtWindowBackend.h"
+#include "platform/window/qt/TitledMessageBox.h"
 #include "platform/window/qt/WindowDestroyedWatch.h"
 
 namespace platform {
@@ -146,10 +147,11 @@ void QtWindowBackend::SelectionSet(Form& form, TextBox& box) {
 }
 
 int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_view title) {
-  QMessageBox box(IconOf(buttons), ToQString(title), ToQString(text, true));
+  TitledMessageBox box(IconOf(buttons), ToQString(title), ToQString(text, true));
   box.setTextFormat(Qt::PlainText);
   std::vector<int> offered = MsgBoxButtons(buttons);
   int preferred = MsgBoxDefaultButton(buttons);
+  int closing = MsgBoxCloseAnswer(buttons);
   std::map<QAbstractButton*, int> answers;
   QPushButton* escape = nullptr;
   QPushButton* defaultButton = nullptr;
@@ -157,7 +159,9 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
     QPushButton* button = box.addButton(ButtonCaption(answer), QMessageBox::ActionRole);
     answers[button] = answer;
     if (answer == preferred) defaultButton = button;
-    if (answer == IDCANCEL || (offered.size() == 1)) escape = button;
+    // Escape presses it, and the close of the title bar (Alt+F4 too) takes
+    // it; a box without one cannot be closed so.
+    if (answer == closing) escape = button;
   }
   box.setDefaultButton(defaultButton);
   if (escape != nullptr) box.setEscapeButton(escape);
@@ -194,9 +198,8 @@ int QtWindowBackend::MessageBox(std::string_view text, int buttons, std::string_
     }
     closesOwed_.clear();
   }
-  // Closed without a button (Escape, where the box has a button for it; its
-  // window destroyed from outside): the answer its close button would give,
-  // the Cancel or lone OK button, and the default where it has no close.
+  // Closed without a button (its window destroyed from outside): the answer
+  // its close button gives, and the default where it has no close.
   auto found = answers.find(box.clickedButton());
   QAbstractButton* answered = escape != nullptr ? escape : defaultButton;
   if (!destroyed && found != answers.end()) answered = found->first;
