@@ -251,13 +251,7 @@ TEST_F(RegistryFailures, TheBoxFitsTheScreenHoweverManyKeysValuesAndReasons) {
   ASSERT_EQ(backend_.MessageBoxes().size(), 1u);
   const std::string& text = backend_.MessageBoxes()[0].text;
 
-  std::vector<std::string> lines;
-  for (size_t start = 0;;) {
-    const size_t end = text.find('\r', start);
-    lines.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  const std::vector<std::string> lines = LinesOf(text);
   size_t rows = 0;
   for (const std::string& line : lines) {
     EXPECT_LE(line.size(), 180u) << line;
