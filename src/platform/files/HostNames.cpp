@@ -30,10 +30,9 @@ std::vector<std::string_view> NamesOf(std::string_view windowsPath) {
   return names;
 }
 
-// The host path of `root` followed by the first `count` of `names`: built as
-// one string, since a path extended name by name takes itself apart again
-// at each name, and resolving costs the copy's thread more for it than
-// either of its looks at the disk.
+// The host path of `root` followed by the first `count` of `names`, built as
+// one string: a path extended name by name takes itself apart again at each
+// name, twice a file for the copy's thread.
 std::filesystem::path Below(const std::filesystem::path& root,
                             const std::vector<std::string>& names, size_t count) {
   std::string host = root.string();
