@@ -7,7 +7,11 @@
 // server-name pass on a file of the largest size read. The pieces of a
 // round run one after another, each after a sync, in an order that turns
 // by one each round; the median of the per-round ratios counts, printed with
-// their spread and the ratio of the bests. A tool that is not installed is
+// their spread and the ratio of the bests. Beside them, what each piece
+// takes a file: its time, the processor time of all its threads and
+// processes, and for a step that of the window's thread alone (in the
+// program and in the kernel), which shows on any disk what the step costs
+// a file besides the kernel's copying. A tool that is not installed is
 // left out, and said to be. Clicks' waits on the Qt backend are printed
 // round by round beside the machine's load average.
 //
@@ -30,6 +34,7 @@
 //
 // Runs on a fresh machine folder in the temporary folder and removes it.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,13 +86,46 @@ double Seconds(const std::chrono::steady_clock::time_point& start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double SecondsOf(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+// Processor time so far, in the program and in the kernel: of this process
+// (all its threads) and of the children it waited for, or of the calling
+// thread alone.
+struct CpuTime {
+  double user = 0;
+  double kernel = 0;
+  double Total() const { return user + kernel; }
+  CpuTime operator-(const CpuTime& o) const { return {user - o.user, kernel - o.kernel}; }
+};
+CpuTime CpuOf(int who) {
+  rusage use{};
+  ::getrusage(who, &use);
+  return {SecondsOf(use.ru_utime), SecondsOf(use.ru_stime)};
+}
+CpuTime ProcessesCpu() {
+  const CpuTime self = CpuOf(RUSAGE_SELF), children = CpuOf(RUSAGE_CHILDREN);
+  return {self.user + children.user, self.kernel + children.kernel};
+}
+
+// One run of a piece: its time, the processor time of all that ran for it,
+// and that of the thread that ran it (the window's, for a step).
+struct Timing {
+  double seconds = 0;
+  double cpu = 0;
+  CpuTime thread;
+};
+
 // Each piece starts with nothing left to write back: the dirty pages of the
 // piece before would otherwise be written while this one runs.
-double Time(const std::function<void()>& work) {
+Timing Time(const std::function<void()>& work) {
   ::sync();
+  const CpuTime processes = ProcessesCpu(), thread = CpuOf(RUSAGE_THREAD);
   const auto start = std::chrono::steady_clock::now();
   work();
-  return Seconds(start);
+  const double seconds = Seconds(start);
+  return {seconds, (ProcessesCpu() - processes).Total(), CpuOf(RUSAGE_THREAD) - thread};
 }
 
 // Runs a program without a shell and waits for it.
@@ -195,6 +233,7 @@ std::string LoadAverage() {
 struct Best {
   double seconds = 1e300;
   void Add(double s) { seconds = std::min(seconds, s); }
+  void Add(const Timing& t) { Add(t.seconds); }
 };
 
 void Row(const char* work, const Best& program, const char* tool, const Best& host) {
@@ -211,9 +250,11 @@ double Median(std::vector<double> values) {
 
 // One piece of work timed once a round: the program's step or a host tool.
 struct Piece {
+  Piece(std::string n, std::function<Timing()> r) : name(std::move(n)), run(std::move(r)) {}
   std::string name;
-  std::function<double()> run;  // seconds
+  std::function<Timing()> run;
   std::vector<double> seconds;  // by round
+  std::vector<Timing> timings;  // by round
 };
 
 // Whether `program` is found on the PATH.
@@ -251,12 +292,34 @@ void Ratios(const char* work, const std::vector<Piece>& pieces) {
   }
 }
 
+// What each piece took a file, medians of the rounds: time and processor
+// time; for the step (the first), the window's thread's own processor time,
+// in the program and in the kernel.
+void PerFile(const std::vector<Piece>& pieces, size_t files) {
+  auto us = [files](double seconds) { return seconds * 1e6 / static_cast<double>(files); };
+  for (const Piece& piece : pieces) {
+    std::vector<double> cpu, user, kernel;
+    for (const Timing& t : piece.timings) {
+      cpu.push_back(t.cpu);
+      user.push_back(t.thread.user);
+      kernel.push_back(t.thread.kernel);
+    }
+    std::printf("  %-26s %6.1f us a file, processor %6.1f us", piece.name.c_str(),
+                us(Median(piece.seconds)), us(Median(cpu)));
+    if (&piece == &pieces.front())
+      std::printf(", window's thread %.1f us (program %.1f, kernel %.1f)",
+                  us(Median(user) + Median(kernel)), us(Median(user)), us(Median(kernel)));
+    std::printf("\n");
+  }
+}
+
 // Runs each piece once, starting with the piece `first` and taking the
 // others in turn, so that no piece always runs first or after the same one.
 void RunRotated(std::vector<Piece>& pieces, size_t first) {
   for (size_t i = 0; i < pieces.size(); ++i) {
     Piece& piece = pieces[(first + i) % pieces.size()];
-    piece.seconds.push_back(piece.run());
+    piece.timings.push_back(piece.run());
+    piece.seconds.push_back(piece.timings.back().seconds);
   }
 }
 
@@ -281,11 +344,11 @@ struct ClickWaits {
 };
 
 // Times `work`; on the Qt backend also measures how long clicks wait.
-double Work(const Options& options, const std::function<void()>& work, ClickWaits& clicks) {
+Timing Work(const Options& options, const std::function<void()>& work, ClickWaits& clicks) {
   if (!options.qt) return Time(work);
   ::sync();
   platform::qt::EventWaits waits(std::chrono::microseconds(2900));
-  const double seconds = Time(work);
+  const Timing seconds = Time(work);
   waits.Stop();
   auto ms = [](std::chrono::microseconds us) { return static_cast<double>(us.count()) / 1000.0; };
   clicks.share99Ms.push_back(ms(waits.WaitOfShare(0.99)));
@@ -347,20 +410,19 @@ int RunTrees(const Options& options, int argc, char** argv) {
   };
   ClickWaits clicks7, clicks13, clicksIdle;
   std::vector<Piece> copies = {
-      {"step 7", [&] { return Work(options, [&] { form.StepFileCopy1(); }, clicks7); }, {}},
-      {"cp -r", tool({"cp", "-r", src, copyOf("CP_R")}), {}},
-      {"cp -a", tool({"cp", "-a", src, copyOf("CP_A")}), {}},
+      {"step 7", [&] { return Work(options, [&] { form.StepFileCopy1(); }, clicks7); }},
+      {"cp -r", tool({"cp", "-r", src, copyOf("CP_R")})},
+      {"cp -a", tool({"cp", "-a", src, copyOf("CP_A")})},
       {"rsync -a --whole-file",
-       tool({"rsync", "-a", "--whole-file", src + "/", copyOf("RSYNC") + "/"}), {}},
+       tool({"rsync", "-a", "--whole-file", src + "/", copyOf("RSYNC") + "/"})},
       {"tar c | tar x",
        tool({"sh", "-c", "mkdir \"$2\" && tar -C \"$1\" -cf - . | tar -C \"$2\" -xf -", "sh", src,
-             copyOf("TAR")}),
-       {}},
+             copyOf("TAR")})},
   };
   std::vector<Piece> passes = {
-      {"step 13", [&] { return Work(options, [&] { form.StepServerName(); }, clicks13); }, {}},
-      {"sed -i", nullptr, {}},
-      {"perl -pi", nullptr, {}},
+      {"step 13", [&] { return Work(options, [&] { form.StepServerName(); }, clicks13); }},
+      {"sed -i", nullptr},
+      {"perl -pi", nullptr},
   };
   for (auto* pieces : {&copies, &passes}) {
     std::erase_if(*pieces, [](const Piece& piece) {
@@ -401,6 +463,7 @@ int RunTrees(const Options& options, int argc, char** argv) {
   }
   std::printf("%-28s %8.3f s best\n", "listing (ListFilesRecursive)", listing.seconds);
   Ratios("copy, step 7", copies);
+  PerFile(copies, fileNumber);
   Ratios("server-name pass, step 13", passes);
   if (options.qt) {
     std::printf("an event handed on every 2.9 ms during the steps:\n");

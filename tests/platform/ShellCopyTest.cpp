@@ -184,20 +184,29 @@ TEST(FilesShellCopy, AsksBeforeReplacingUnlessToldNotTo) {
 }
 
 // A new file gets its name only once it is whole: a copy killed just before
-// leaves no entry at all in the folder, not even a temporary one.
+// leaves no entry at all in the folder, not even a temporary one, in a
+// folder that was there as in one that the copy made.
 TEST(FilesShellCopy, ACopyKilledBeforeItsFileIsNamedLeavesTheFolderEmpty) {
-  TestMachine machine;
-  platform::ScriptedBackend::Install();
-  PutHostFile(machine.DriveC() / "Kit" / "page.htm", std::string(100000, 'k'));
-  std::filesystem::create_directories(machine.DriveC() / "Dest");
+  struct Case {
+    const char* destination;
+    const char* hostFolder;  // below drive C:
+  };
+  for (Case c : {Case{"C:\\Dest\\page.htm", "Dest"},
+                 Case{"C:\\Dest\\New\\Deeper\\page.htm", "Dest/New/Deeper"}}) {
+    SCOPED_TRACE(c.destination);
+    TestMachine machine;
+    platform::ScriptedBackend::Install();
+    PutHostFile(machine.DriveC() / "Kit" / "page.htm", std::string(100000, 'k'));
+    std::filesystem::create_directories(machine.DriveC() / "Dest");
 
-  const int ended = RunInForkedChild([] {
-    platform::testpoints::onCopyWritten = [] { ::raise(SIGKILL); };
-    Copy("C:\\Kit\\page.htm", "C:\\Dest\\page.htm", kDeployFlags);
-  });
+    const int ended = RunInForkedChild([&] {
+      platform::testpoints::onCopyWritten = [] { ::raise(SIGKILL); };
+      Copy("C:\\Kit\\page.htm", c.destination, kDeployFlags);
+    });
 
-  EXPECT_EQ(ended, 128 + SIGKILL);
-  EXPECT_EQ(EntriesOf(machine.DriveC() / "Dest"), std::vector<std::string>{});
+    EXPECT_EQ(ended, 128 + SIGKILL);
+    EXPECT_EQ(EntriesOf(machine.DriveC() / c.hostFolder), std::vector<std::string>{});
+  }
 }
 
 // A file that takes the destination's name while the copy is written is

@@ -30,6 +30,19 @@ std::vector<std::string_view> NamesOf(std::string_view windowsPath) {
   return names;
 }
 
+// The host path of `root` followed by the first `count` of `names`, built as
+// one string: a path extended name by name takes itself apart again at each
+// name, twice a file for the copy's thread.
+std::filesystem::path Below(const std::filesystem::path& root,
+                            const std::vector<std::string>& names, size_t count) {
+  std::string host = root.string();
+  for (size_t k = 0; k < count; ++k) {
+    if (!host.empty() && host.back() != '/') host += '/';  // as path's /= does
+    host += names[k];
+  }
+  return std::filesystem::path(std::move(host));
+}
+
 bool Exists(const std::filesystem::path& p, struct stat* found = nullptr) {
   struct stat st;
   return ::lstat(p.c_str(), found != nullptr ? found : &st) == 0;
@@ -156,8 +169,7 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
     // The folder as written, and the watched folder's answer for the name:
     // missing, or the one entry that matches it (the exact name among them
     // whenever it exists). A folder not watched is looked at as below.
-    std::filesystem::path folder = drive->second;
-    for (size_t k = 0; k + 1 < kept.size(); ++k) folder /= keptUtf8[k];
+    const std::filesystem::path folder = Below(drive->second, keptUtf8, kept.size() - 1);
     if (Exists(folder, &st)) {
       WatchedMatch watched = MatchInWatchedFolder(folder, st, kept.back());
       if (watched.kind == WatchedMatch::kNone) {
@@ -174,8 +186,7 @@ std::filesystem::path Resolve(const std::map<char, std::filesystem::path>& drive
     }
   }
   for (size_t count = kept.size(); count > 0 && count + 2 > kept.size(); --count) {
-    std::filesystem::path candidate = drive->second;
-    for (size_t k = 0; k < count; ++k) candidate /= keptUtf8[k];
+    std::filesystem::path candidate = Below(drive->second, keptUtf8, count);
     if (Exists(candidate, &st)) {
       current = std::move(candidate);
       resolved = count;

@@ -23,6 +23,10 @@ namespace {
 // the page cache with copies not yet asked for.
 constexpr size_t kCopiesAhead = 64;
 constexpr off_t kBytesAhead = off_t{64} << 20;
+// The window is filled again once it has fallen to half: the writers are
+// woken once for a batch of copies rather than once a copy, a wake-up
+// costing the shell's thread about what the naming of a copy costs it.
+constexpr size_t kRefillAt = kCopiesAhead / 2;
 // A copy is mostly waiting on the kernel: two writers keep ahead of the
 // shell, on two cores as on eight.
 constexpr int kWriters = 2;
@@ -96,6 +100,7 @@ CopiesAhead::Work::~Work() {
 
 void CopiesAhead::Work::TopUp() {
   std::unique_lock lock(mutex_);
+  if (window_.size() > kRefillAt) return;
   bool added = false;
   while (!noWriters_ && next_ + window_.size() < copies_.size() &&
          window_.size() < kCopiesAhead && bytesAhead_ < kBytesAhead) {

@@ -163,12 +163,18 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
 
   int from = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (from < 0) return Win32ErrorOf(errno);
-  if (destinationEntry.known && !destinationEntry.exists) {
+  // A destination missing in its folder is written unnamed; when that way
+  // cannot make the copy, the source is read again from its start below.
+  auto unnamedFirst = [&]() -> std::optional<DWORD> {
     const std::optional<DWORD> unnamed = CopyUnnamed(from, sourceStat, destination);
-    if (unnamed || ::lseek(from, 0, SEEK_SET) != 0) {
-      const int seekErrno = errno;
+    if (unnamed) return unnamed;
+    if (::lseek(from, 0, SEEK_SET) != 0) return Win32ErrorOf(errno);
+    return std::nullopt;
+  };
+  if (destinationEntry.known && !destinationEntry.exists) {
+    if (const std::optional<DWORD> done = unnamedFirst()) {
       ::close(from);
-      return unnamed ? *unnamed : Win32ErrorOf(seekErrno);
+      return *done;
     }
   }
   // Beside the destination, then renamed over it: the final name never
@@ -177,12 +183,21 @@ DWORD CopyOneFile(const fs::path& source, const LastEntry& sourceEntry, fs::path
   std::optional<platform::temporaries::BesideFile> temporary(std::in_place, folder);
   if (!temporary->Made() && errno == ENOENT) {
     std::error_code folderError;
-    fs::create_directories(folder, folderError);
+    const bool folderMade = fs::create_directories(folder, folderError);
     if (folderError) {
       ::close(from);
       return FolderErrorOf(folderError.value());
     }
     platform::copiesahead::FoldersMade();
+    // The destination is missing in the folder just made: unnamed too, so
+    // that the first file of each new folder, like the others, leaves
+    // nothing behind when the program is killed while writing it.
+    if (folderMade) {
+      if (const std::optional<DWORD> done = unnamedFirst()) {
+        ::close(from);
+        return *done;
+      }
+    }
     temporary.emplace(folder);
   }
   if (!temporary->Made()) {
