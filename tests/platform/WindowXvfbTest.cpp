@@ -346,8 +346,10 @@ std::string Told(const Act& act) {
     case Do::Type: told = "Type"; break;
     case Do::Key: told = "Keys"; break;
     case Do::Answer: told = "Answer"; break;
+    case Do::AnswerStart: told = "AnswerStart"; break;
     case Do::DestroyBox: told = "DestroyBox"; break;
     case Do::Close: told = "Close"; break;
+    case Do::CloseBehindBox: told = "CloseBehindBox"; break;
     case Do::Destroy: told = "Destroy"; break;
     case Do::See: told = "See"; break;
     case Do::SeeStart: told = "SeeStart"; break;
@@ -669,8 +671,7 @@ class RealProgram : public testing::TestWithParam<Road> {
   // its close button sends: the window manager's keys would reach the box.
   bool CloseBehindABox(const std::string& form) {
     answering_ = true;
-    for (auto deadline = std::chrono::steady_clock::now() + XSession::kPatience;
-         Look() && seen_.boxes.size() <= boxesAnswered_ &&
+    for (auto deadline = WaitEnds(); Look() && seen_.boxes.size() <= boxesAnswered_ &&
          std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(50ms)) {
     }
