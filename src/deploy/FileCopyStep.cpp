@@ -13,7 +13,6 @@
 #include "lister/FileLister.h"
 #include "lister/SetupState.h"
 #include "platform/files/FileIO.h"
-#include "platform/files/Paths.h"
 #include "platform/shellcopy/CopiesAhead.h"
 #include "platform/shellcopy/ShellFileOperation.h"
 #include "platform/window/Window.h"
@@ -32,7 +31,7 @@ bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
                    platform::Form& ownerForm, const std::function<void()>& askToExit) {
   bool result = false;
   const std::string recursedir = SetAppearance(descriptionFile.Text(), "appearance", "recursedir");
-  SetupState.sSourceFolder = platform::ProgramFolder() + "\\" + recursedir;
+  SetupState.sSourceFolder = SourceFolderOf(recursedir);
   const std::string root = SetupState.sSourceFolder + "\\";
   const size_t rootLength = root.size();
   SetupState.colInstalledFiles.clear();
@@ -64,11 +63,10 @@ bool StepFileCopy1(const platform::TextBox& descriptionFile, StatusLine& status,
         !platform::MakeFolderForNewEntries(SetupState.sDestFolder))
       destinationRefused = true;
   };
-  // A link that leads out of the program's folder is not followed, file or
-  // folder: else a kit could install any file of the host (a link to /etc)
-  // into the web site. It is refused with the shell's box, once.
+  // A link that leads out of the program's folder, file or folder, is
+  // refused with the shell's box, once.
   auto followed = [&](const std::string& link) {
-    if (platform::LiesWithin(link, platform::ProgramFolder())) return true;
+    if (LinkStaysInProgramFolder(link)) return true;
     NoteFailureShown(FailureShown::kCopy);
     if (ShowCopyError(link, ERROR_ACCESS_DENIED)) askToExit();
     return false;

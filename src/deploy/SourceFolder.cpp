@@ -14,6 +14,10 @@ bool StaysInProgramFolder(const std::string& recursedir, const std::string& sour
   return platform::LiesWithin(sourceFolder, platform::ProgramFolder());
 }
 
+bool LinkStaysInProgramFolder(const std::string& link) {
+  return platform::LiesWithin(link, platform::ProgramFolder());
+}
+
 std::optional<std::string> SourceFolderFault(const std::string& recursedir) {
   const std::string folder = SourceFolderOf(recursedir);
   // Looked at in this order, each answer is true of the folder as named: a

@@ -16,6 +16,11 @@ std::string SourceFolderOf(const std::string& recursedir);
 // and have its files started as batches.
 bool StaysInProgramFolder(const std::string& recursedir, const std::string& sourceFolder);
 
+// True for a link of the source tree whose target lies inside the program's
+// folder: only such a link is followed, else a kit could install any file
+// of the host (a link to /etc) into the web site.
+bool LinkStaysInProgramFolder(const std::string& link);
+
 // Why the source folder that `recursedir` names cannot be copied from, in
 // words that follow the folder's name ("cannot be found.", "lies outside the
 // setup program's folder C:\Kit."); nothing when it can.

@@ -17,13 +17,14 @@ namespace {
 constexpr char kReplacee[] = "Server Name Replacee";
 
 // True when the source tree that the file at `path` names holds a file that
-// step 13 will rewrite: listed as step 7 lists it, so with the same files.
+// step 13 will rewrite: listed as step 7 lists it (no link out of the
+// program's folder followed), so with the same files.
 bool SourceTreeHoldsRewrittenFile(const std::string& path) {
   const std::string recursedir = SetAppearance(path, "appearance", "recursedir");
   if (SourceFolderFault(recursedir)) return false;  // nothing is installed from it
   // The lister appends to the found-file list, which step 7 expects empty.
   std::vector<std::string> kept = std::exchange(SetupState.colFoundFiles, {});
-  ListFilesRecursive(SourceFolderOf(recursedir) + "\\");
+  ListFilesRecursive(SourceFolderOf(recursedir) + "\\", {}, LinkStaysInProgramFolder);
   const bool holds = std::any_of(SetupState.colFoundFiles.begin(), SetupState.colFoundFiles.end(),
                                  IsRewrittenKind);
   SetupState.colFoundFiles = std::move(kept);
